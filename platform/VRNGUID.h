@@ -1,0 +1,26 @@
+// Interface and class identifiers: 16-byte GUIDs in the standard layout.
+#pragma once
+
+#include <cstdint>
+
+#include "XCADExport.h"
+
+/// A 16-byte globally unique identifier.
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+/// An interface identifier.
+using IID = GUID;
+
+/// Field-by-field equality.
+constexpr bool operator==(const GUID& a, const GUID& b) {
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+  for (int i = 0; i < 8; ++i) {
+    if (a.Data4[i] != b.Data4[i]) return false;
+  }
+  return true;
+}
+constexpr bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }

@@ -1,0 +1,25 @@
+// The platform's lossless byte compressor: zlib-format streams (RFC 1950), which any zlib reader
+// opens.
+#pragma once
+
+#include <cstdint>
+
+#include "VRNStatus.h"
+#include "XCADExport.h"
+
+/// The largest compressed size of `length` input bytes.
+XCAD_EXPORT std::uint32_t VRNSysCompressBound(std::uint32_t length);
+
+/// Compresses `source_length` bytes into `destination`, whose size is `*destination_length`; on
+/// success `*destination_length` holds the compressed size. Failures: VRNZ_E_INSUFFICIENTBUFFER
+/// (destination too small), VRNZ_E_OUTOFMEMORY, E_POINTER (null arguments).
+XCAD_EXPORT HRESULT VRNSysCompress(const unsigned char* source, std::uint32_t source_length,
+                                   unsigned char* destination, std::uint32_t* destination_length);
+
+/// Decompresses a zlib stream of `source_length` bytes into `destination`, whose size is
+/// `*destination_length`; on success `*destination_length` holds the decompressed size.
+/// Failures: VRNZ_E_INSUFFICIENTBUFFER (destination too small), VRNZ_E_BADDATA (damaged or
+/// truncated stream, wrong checksum, bytes after the stream), VRNZ_E_OUTOFMEMORY, E_POINTER.
+XCAD_EXPORT HRESULT VRNSysUncompress(const unsigned char* source, std::uint32_t source_length,
+                                     unsigned char* destination,
+                                     std::uint32_t* destination_length);

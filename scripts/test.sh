@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs every test: the unit tests in the debug and the asan builds, and the fuzz runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs="$(nproc)"
+for preset in debug asan; do
+  echo "=== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== $preset tests"
+  ctest --preset "$preset" -j "$jobs"
+done
+if [[ -x scripts/fuzz.sh ]]; then
+  scripts/fuzz.sh
+fi

@@ -1,0 +1,519 @@
+// The mapping JSON reader: versions 11 and 12 (the current format), the legacy versions 6 to 10,
+// and the entry that opens an envelope, loads the text and dispatches by version.
+//
+// The reader works on the JSON model's values directly and keeps its own sets of the
+// identifiers in use, so that reading is linear in the size of the text. It refuses exactly
+// what XCADMappingTable::AddReference and XCADMappingReference::AddInstance refuse, and appends
+// to the live lists itself.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "MappingIdIndexInternal.h"
+#include "MappingJsonInternal.h"
+#include "VRNBaseUnknown.h"
+#include "VRNOmxJsonArray.h"
+#include "VRNOmxJsonObject.h"
+#include "XCADLogger.h"
+#include "XCADMappingFieldsInternal.h"
+#include "XCADMappingInstance.h"
+#include "XCADMappingParser.h"
+#include "XCADMappingPrivateTable.h"
+#include "XCADMappingReference.h"
+#include "XCADMappingTable.h"
+#include "XCADPrivateAccess.h"
+#include "XCADSynchroStampServices.h"
+#include "XCADXSSVersioning.h"
+
+namespace xcad::interchange {
+namespace {
+
+using xcad::mapping::FieldAccess;
+
+constexpr std::string_view kVersion = "version";
+constexpr std::string_view kReferences = "References";
+constexpr std::string_view kRefInstances = "RefInstances";
+constexpr std::string_view kInstances = "Instances";
+constexpr std::string_view kXCADId = "xCADId";
+constexpr std::string_view kTesmoId = "TesmoId";
+constexpr std::string_view kRefId = "RefId";
+constexpr std::string_view kIsLocal = "IsLocal";
+constexpr std::string_view kIsSetXSS = "IsSetXSS";
+constexpr std::string_view kStamp = "XCADSynchroStamp";
+constexpr std::string_view kCEStamp = "CEStamp";
+constexpr std::string_view kCustomData = "CustomData";
+constexpr std::string_view kNull = "null";
+
+// The keys that a format version requires on its references and instances, besides "xCADId",
+// "TesmoId", "IsLocal" (and "RefId" on instances), which every version from 7 on requires.
+struct Rules {
+  bool reference_stamp;     // "XCADSynchroStamp" on references
+  bool reference_set_flag;  // "IsSetXSS" on references
+  bool instance_stamp;      // "XCADSynchroStamp" on instances
+  bool instance_set_flag;   // "IsSetXSS" on instances
+  bool log_instance_problem;
+};
+
+constexpr Rules kRulesV7{false, false, false, false, true};
+constexpr Rules kRulesV8{false, false, false, false, false};
+constexpr Rules kRulesV9{false, true, false, false, false};
+constexpr Rules kRulesV10{false, true, false, true, false};
+constexpr Rules kRulesV11{true, false, true, false, false};
+
+void Log(const char* message, const char* label = "") {
+  XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString(label));
+}
+
+VRNUnicodeString Text(std::string_view text) { return VRNUnicodeString(text); }
+
+}  // namespace
+
+// Logs every key of `record` whose read failed, in key order; false when there is one.
+bool JudgeMandatoryRecord(const XCADMappingParser::MandatoryRecord& record) {
+  bool all = true;
+  for (const auto& [key, status] : record) {
+    if (FAILED(status)) {
+      XCADLogger::log(key, VRNUnicodeString("UNVALUATED MANDATORY FIELD"));
+      all = false;
+    }
+  }
+  return all;
+}
+
+namespace {
+
+// One mandatory key and whether its typed read succeeded.
+struct KeyRead {
+  std::string_view key;
+  bool valued;
+};
+
+// Judges the reads of one node's mandatory keys as GotAllMandatoryAttrs does, building the
+// record (and so its log lines) only when a key is missing.
+template <std::size_t N>
+bool AllValued(const KeyRead (&reads)[N], std::size_t count) {
+  bool all = true;
+  for (std::size_t i = 0; i < count; ++i) all = all && reads[i].valued;
+  if (all) return true;
+  XCADMappingParser::MandatoryRecord record;
+  for (std::size_t i = 0; i < count; ++i) {
+    record[Text(reads[i].key)] = reads[i].valued ? S_OK : kJsonReadFailure;
+  }
+  return JudgeMandatoryRecord(record);
+}
+
+// The stamp derived from a CE stamp, bare; empty when the derivation fails.
+VRNUnicodeString DerivedStamp(std::string_view ce_stamp) {
+  VRNUnicodeString derived;
+  if (FAILED(XCADSynchroStampServices::GetXSSFromCES(Text(ce_stamp), derived))) {
+    return VRNUnicodeString();
+  }
+  return XCADXSSVersioning::GetXSSFromXSSWithVersion(std::move(derived));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The stamp and stamp version of a node, as XCADXSSVersioning::GetStampParser works them out
+// from "XCADSynchroStamp", "CEStamp" and "IsSetXSS": -1 (stamp untouched) when the node holds
+// neither stamp. The CE-derived stamp, a digest, is computed only when the answer needs it.
+int StampOf(const JsonValue& node, VRNUnicodeString& stamp) {
+  std::string_view ce_stamp;
+  const bool has_ce_stamp = ReadString(node, kCEStamp, ce_stamp) && !ce_stamp.empty();
+  std::string_view stored;
+  const bool has_stamp = ReadString(node, kStamp, stored) && !stored.empty();
+  if (!has_ce_stamp && !has_stamp) return -1;
+  if (!has_stamp) {
+    stamp = DerivedStamp(ce_stamp);
+    return 0;
+  }
+  // Prefixes are read on the narrow text, which ends at its first NUL character; the
+  // document's strings are NUL-terminated.
+  const char* narrow = stored.data();
+  if (narrow[0] == 'V' && IsDigit(narrow[1]) && narrow[2] == ':') {
+    stamp = VRNUnicodeString(narrow + 3);
+    return narrow[1] - '0';
+  }
+  VRNUnicodeString bare;
+  if (narrow[0] == 'V' && IsDigit(narrow[1]) && IsDigit(narrow[2])) {
+    // Versions of several digits are rare: the stamp services decide how they read.
+    const VRNUnicodeString text = Text(stored);
+    const int version = XCADXSSVersioning::GetXSSVersion(text);
+    bare = XCADXSSVersioning::GetXSSFromXSSWithVersion(text);
+    if (version >= 0) {
+      stamp = std::move(bare);
+      return version;
+    }
+  } else if (std::strncmp(narrow, "V0XSS:", 6) == 0) {
+    stamp = VRNUnicodeString(narrow + 6);
+    return 0;
+  } else {
+    bare = Text(stored);
+  }
+  // An unversioned stamp, as older texts hold: 0 when it is the CE-derived one, else 2 or 1 by
+  // "IsSetXSS" (missing or not a boolean counts as false).
+  if (bare == DerivedStamp(ce_stamp)) {
+    stamp = std::move(bare);
+    return 0;
+  }
+  bool is_set = false;
+  ReadBool(node, kIsSetXSS, is_set);
+  stamp = std::move(bare);
+  return is_set ? 2 : 1;
+}
+
+std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
+
+// The identifiers of the instances a reference already lists.
+void IndexInstances(const XCADMappingInstanceList& list, std::size_t extra, PairIndex& index) {
+  index.Reserve(list.size() + extra);
+  for (const XCADMappingInstance& instance : list) {
+    const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
+    index.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
+  }
+}
+
+template <typename List>
+void Grow(List& list, std::size_t extra) {
+  if (list.capacity() < list.size() + extra) {
+    list.reserve(std::max(list.size() + extra, list.size() * 3 / 2));
+  }
+}
+
+// Appends `instance` to `list` unless its identifiers are in use; false when refused.
+bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& list,
+                    PairIndex& index) {
+  const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
+  const std::string_view xcad_id = View(FieldAccess::XCADID(object));
+  const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
+  if (index.Refuses(xcad_id, tesmo_id)) return false;
+  list.push_back(std::move(instance));
+  index.Insert(xcad_id, tesmo_id);
+  return true;
+}
+
+// The reference list of a table being filled, with the identifiers in use and whether a root
+// reference (IsLocal false) is there: the references the table held before the read count.
+class TableWriter {
+ public:
+  TableWriter(XCADMappingTable& table, std::size_t extra) : list_(table.GetReferences()) {
+    index_.Reserve(list_.size() + extra);
+    for (const XCADMappingReference& reference : list_) {
+      const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
+      index_.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
+      has_root_ = has_root_ || !object.GetIsLocal();
+    }
+    Grow(list_, extra);
+  }
+
+  // Appends `reference` unless the table refuses it; false when refused.
+  bool Append(XCADMappingReference&& reference) {
+    const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
+    const std::string_view xcad_id = View(FieldAccess::XCADID(object));
+    const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
+    const bool is_root = !object.GetIsLocal();
+    if (index_.Refuses(xcad_id, tesmo_id) || (has_root_ && is_root)) return false;
+    list_.push_back(std::move(reference));
+    index_.Insert(xcad_id, tesmo_id);
+    has_root_ = has_root_ || is_root;
+    return true;
+  }
+
+ private:
+  XCADMappingReferenceList& list_;
+  PairIndex index_;
+  bool has_root_ = false;
+};
+
+// "Instances" of a reference node of versions 7 to 12.
+HRESULT ReadInstances(const JsonValue& node, XCADMappingReference& reference, const Rules& rules) {
+  const JsonValue* array = FindMember(node, kInstances);
+  if (array == nullptr || !array->IsArray()) return kJsonReadFailure;
+  if (array->Empty()) return S_OK;
+  XCADMappingInstanceList& list = reference.GetInstances();
+  PairIndex index;
+  IndexInstances(list, array->Size(), index);
+  Grow(list, array->Size());
+  for (const JsonValue& element : array->GetArray()) {
+    if (!element.IsObject()) return kJsonReadFailure;
+    std::string_view xcad_id, tesmo_id, ref_id, stored;
+    bool is_local = false;
+    bool is_set = false;
+    KeyRead reads[6];
+    std::size_t count = 0;
+    reads[count++] = {kXCADId, ReadString(element, kXCADId, xcad_id)};
+    reads[count++] = {kTesmoId, ReadString(element, kTesmoId, tesmo_id)};
+    reads[count++] = {kRefId, ReadString(element, kRefId, ref_id)};
+    reads[count++] = {kIsLocal, ReadBool(element, kIsLocal, is_local)};
+    if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, ReadBool(element, kIsSetXSS, is_set)};
+    if (rules.instance_stamp) reads[count++] = {kStamp, ReadString(element, kStamp, stored)};
+    if (!AllValued(reads, count)) return E_FAIL;
+    VRNUnicodeString stamp;
+    const int version = StampOf(element, stamp);
+    if (version < 0) return E_FAIL;
+    std::string_view custom_data = kNull;
+    ReadString(element, kCustomData, custom_data);
+    XCADMappingInstance instance(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(ref_id),
+                                 Text(custom_data), is_local);
+    XCADPrivateAccess::GetPrivate(instance)->SetXSSVersion(version);
+    if (!AppendInstance(std::move(instance), list, index)) return E_FAIL;
+  }
+  return S_OK;
+}
+
+// "References" of versions 7 to 12.
+HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table, const Rules& rules) {
+  const JsonValue* array = FindMember(document, kReferences);
+  if (array == nullptr) return E_FAIL;
+  if (!array->IsArray()) return kJsonReadFailure;
+  if (array->Empty()) return S_OK;
+  TableWriter writer(table, array->Size());
+  for (const JsonValue& element : array->GetArray()) {
+    if (!element.IsObject()) return kJsonReadFailure;
+    std::string_view xcad_id, tesmo_id, stored;
+    bool is_local = false;
+    bool is_set = false;
+    KeyRead reads[5];
+    std::size_t count = 0;
+    reads[count++] = {kXCADId, ReadString(element, kXCADId, xcad_id)};
+    reads[count++] = {kTesmoId, ReadString(element, kTesmoId, tesmo_id)};
+    reads[count++] = {kIsLocal, ReadBool(element, kIsLocal, is_local)};
+    if (rules.reference_set_flag)
+      reads[count++] = {kIsSetXSS, ReadBool(element, kIsSetXSS, is_set)};
+    if (rules.reference_stamp) reads[count++] = {kStamp, ReadString(element, kStamp, stored)};
+    if (!AllValued(reads, count)) return E_FAIL;
+    VRNUnicodeString stamp;
+    const int version = StampOf(element, stamp);
+    if (version < 0) return E_FAIL;
+    std::string_view custom_data = kNull;
+    ReadString(element, kCustomData, custom_data);
+    XCADMappingReference reference(Text(xcad_id), Text(tesmo_id), std::move(stamp),
+                                   Text(custom_data), is_local);
+    XCADPrivateAccess::GetPrivate(reference)->SetXSSVersion(version);
+    if (FindMember(element, kInstances) != nullptr) {
+      const HRESULT status = ReadInstances(element, reference, rules);
+      if (FAILED(status)) {
+        if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
+        return status;
+      }
+    }
+    if (!writer.Append(std::move(reference))) return E_FAIL;
+  }
+  return S_OK;
+}
+
+// The member names of an object in ascending order, each once, with the first member of that
+// name (the order in which the JSON model lists an object's keys).
+std::vector<std::pair<std::string_view, const JsonValue*>> SortedMembers(const JsonValue& object) {
+  std::vector<std::pair<std::string_view, const JsonValue*>> members;
+  members.reserve(object.MemberCount());
+  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+    members.emplace_back(std::string_view(it->name.GetString(), it->name.GetStringLength()),
+                         &it->value);
+  }
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  members.erase(std::unique(members.begin(), members.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                members.end());
+  return members;
+}
+
+// Version 6: the document's "RefInstances", every member an instance of `reference`.
+HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& reference) {
+  const JsonValue* object = FindMember(document, kRefInstances);
+  if (object == nullptr || !object->IsObject()) return kJsonReadFailure;
+  XCADMappingInstanceList& list = reference.GetInstances();
+  PairIndex index;
+  IndexInstances(list, object->MemberCount(), index);
+  for (const auto& [name, value] : SortedMembers(*object)) {
+    std::string_view tesmo_id, ref_id;
+    KeyRead reads[2] = {{kTesmoId, ReadString(*value, kTesmoId, tesmo_id)},
+                        {kRefId, ReadString(*value, kRefId, ref_id)}};
+    if (!AllValued(reads, 2)) return E_FAIL;
+    if (name.empty()) return E_FAIL;
+    VRNUnicodeString stamp;
+    const int version = StampOf(*value, stamp);
+    if (version < 0) return E_FAIL;
+    XCADMappingInstance instance(Text(name), Text(tesmo_id), std::move(stamp), Text(ref_id),
+                                 VRNUnicodeString(), false);
+    XCADPrivateAccess::GetPrivate(instance)->SetXSSVersion(version);
+    if (!AppendInstance(std::move(instance), list, index)) return E_FAIL;
+  }
+  return S_OK;
+}
+
+// Version 6: "References" is an object with at most one member, named after the reference.
+HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
+  const JsonValue* object = FindMember(document, kReferences);
+  if (object == nullptr || !object->IsObject()) return E_FAIL;
+  const auto members = SortedMembers(*object);
+  if (members.size() > 1) return E_FAIL;
+  if (members.empty()) return S_OK;
+  const auto& [name, value] = members.front();
+  if (!value->IsObject()) return E_FAIL;
+  std::string_view tesmo_id;
+  KeyRead reads[1] = {{kTesmoId, ReadString(*value, kTesmoId, tesmo_id)}};
+  if (!AllValued(reads, 1)) return E_FAIL;
+  if (name.empty()) return E_FAIL;
+  VRNUnicodeString stamp;
+  const int version = StampOf(*value, stamp);
+  if (version < 0) return E_FAIL;
+  XCADMappingReference reference(Text(name), Text(tesmo_id), std::move(stamp), VRNUnicodeString(),
+                                 false);
+  XCADPrivateAccess::GetPrivate(reference)->SetXSSVersion(version);
+  if (FindMember(document, kRefInstances) != nullptr &&
+      FAILED(ReadInstancesV6(document, reference))) {
+    return E_FAIL;
+  }
+  TableWriter writer(table, 1);
+  return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
+}
+
+}  // namespace
+
+// Reads "version", stores it and runs the reader of that version; logs the table's dump.
+HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
+  int version = -1;
+  if (!ReadInt(document, kVersion, version)) {
+    Log("CANNOT READ VERSION ON XCAD JSON");
+    return kJsonReadFailure;
+  }
+  XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
+  HRESULT status = E_FAIL;
+  try {
+    if (version <= 5) {
+      Log("UNSUPPORTED VERSION ( version < 6 )");
+    } else if (version == 6) {
+      status = ReadReferencesV6(document, table);
+    } else if (version == 7) {
+      status = ReadReferences(document, table, kRulesV7);
+    } else if (version == 8) {
+      status = ReadReferences(document, table, kRulesV8);
+    } else if (version == 9) {
+      status = ReadReferences(document, table, kRulesV9);
+    } else if (version == 10) {
+      status = ReadReferences(document, table, kRulesV10);
+    } else if (version <= 12) {
+      status = ReadReferences(document, table, kRulesV11);
+    } else {
+      Log("UNSUPPORTED VERSION ( version > 11 )");
+    }
+  } catch (const std::bad_alloc&) {
+    status = E_OUTOFMEMORY;
+  }
+  if (XCADLogger::IsActive()) {
+    XCADLogger::log(XCADLogger::ToString(table),
+                    VRNUnicodeString("MappingTable at the end of parsing"));
+  }
+  return status;
+}
+
+}  // namespace xcad::interchange
+
+using namespace xcad::interchange;
+
+namespace {
+
+// The value behind a handle of the JSON model; a handle emptied by a move reads as `{}`.
+const JsonValue& ValueOf(const VRNOmxJsonObject& object) {
+  static const JsonValue kEmpty(rapidjson::kObjectType);
+  const JsonValue* value = xcad::json::ValueOf(object);
+  return value != nullptr ? *value : kEmpty;
+}
+
+}  // namespace
+
+HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
+                                                   const VRNBaseUnknown& owner,
+                                                   XCADMappingTable& table) {
+  try {
+    TryDecompressMT(text);
+    // The text is ours: it is parsed in place, its strings staying in its buffer.
+    std::shared_ptr<xcad::json::Storage> storage;
+    const HRESULT loaded = xcad::json::Parse(std::move(text.Utf8()), storage);
+    if (FAILED(loaded)) return loaded;
+    const JsonValue& document = storage->document;
+    if (!document.IsObject() || document.ObjectEmpty()) {
+      Log("XCAD JSON EMPTY OR INVALID");
+      return E_FAIL;
+    }
+    table.SetOwner(owner);
+    if (XCADLogger::IsActive()) {
+      const VRNOmxJsonObject logged =
+          VRNOmxJsonObject::FromNodeInternal(xcad::json::NewRootNode(storage));
+      XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
+    }
+    return ReadDocument(document, table);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,
+                                             XCADMappingTable& table) {
+  try {
+    return ReadDocument(ValueOf(document), table);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+#define XCAD_READER_ENTRY(call)     \
+  try {                             \
+    return call;                    \
+  } catch (const std::bad_alloc&) { \
+    return E_OUTOFMEMORY;           \
+  }
+
+HRESULT XCADMappingParser::ParseRefV11(const VRNOmxJsonObject& document, XCADMappingTable& table){
+    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV11))}
+
+HRESULT XCADMappingParser::ParseInstV11(const VRNOmxJsonObject& reference_node,
+                                        XCADMappingReference& reference) {
+  XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV11))
+}
+
+bool XCADMappingParser::GotAllMandatoryAttrs(const MandatoryRecord& record) {
+  return JudgeMandatoryRecord(record);
+}
+
+int XCADMappingParser::GetStamp(const VRNOmxJsonObject& node, VRNUnicodeString& stamp) {
+  return XCADXSSVersioning::GetStampParser(node, stamp);
+}
+
+HRESULT XCADMappingParser::ParseRefV6(const VRNOmxJsonObject& document, XCADMappingTable& table){
+    XCAD_READER_ENTRY(ReadReferencesV6(ValueOf(document), table))}
+
+HRESULT XCADMappingParser::ParseRefInstV6(const VRNOmxJsonObject& document,
+                                          XCADMappingReference& reference){
+    XCAD_READER_ENTRY(ReadInstancesV6(ValueOf(document), reference))}
+
+HRESULT XCADMappingParser::ParseRefV7(const VRNOmxJsonObject& document, XCADMappingTable& table){
+    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV7))}
+
+HRESULT XCADMappingParser::ParseRefV8(const VRNOmxJsonObject& document, XCADMappingTable& table){
+    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV8))}
+
+HRESULT XCADMappingParser::ParseRefV9(const VRNOmxJsonObject& document, XCADMappingTable& table){
+    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV9))}
+
+HRESULT XCADMappingParser::ParseRefV10(const VRNOmxJsonObject& document, XCADMappingTable& table){
+    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV10))}
+
+HRESULT XCADMappingParser::ParseInstV7(const VRNOmxJsonObject& reference_node,
+                                       XCADMappingReference& reference){
+    XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV7))}
+
+HRESULT XCADMappingParser::ParseInstV8(const VRNOmxJsonObject& reference_node,
+                                       XCADMappingReference& reference){
+    XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV8))}
+
+HRESULT XCADMappingParser::ParseInstV10(const VRNOmxJsonObject& reference_node,
+                                        XCADMappingReference& reference) {
+  XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV10))
+}

@@ -207,7 +207,7 @@ TEST(MappingTableTest, OwnerIsHeldByValue) {
 // a leak or a double release.
 TEST(MappingTableLifetimeTest, ContentOutlivesTheTableItCameFrom) {
   XCADMappingInstance kept_instance = Inst("I", "TI");
-  std::unique_ptr<XCADMappingTable> original = std::make_unique<XCADMappingTable>();
+  auto original = std::make_unique<XCADMappingTable>();
   XCADMappingReference root = Ref("R", "TR", false);
   ASSERT_EQ(original->AddReference(root), S_OK);
   ASSERT_EQ(original->AddInstance(kept_instance, root), S_OK);
@@ -215,15 +215,16 @@ TEST(MappingTableLifetimeTest, ContentOutlivesTheTableItCameFrom) {
   XCADMappingPrivateTable* content = XCADPrivateAccess::GetPrivate(*original);
   XCADMappingTable from_private = XCADPrivateAccess::GetPublic(*content);
   EXPECT_EQ(XCADPrivateAccess::GetPrivate(from_private), content);
-  XCADMappingTable copy(*original);
-  original.reset();
-
-  // Both remaining tables still reach the content, and see each other's changes.
-  XCADMappingReference local = Ref("L", "TL", true);
-  ASSERT_EQ(from_private.AddReference(local), S_OK);
-  EXPECT_EQ(Ids(copy.GetReferences()), (std::vector<std::string>{"R", "L"}));
+  {
+    XCADMappingTable copy(*original);
+    original.reset();
+    XCADMappingReference local = Ref("L", "TL", true);
+    ASSERT_EQ(copy.AddReference(local), S_OK);
+  }
+  // The table made from the content is now the only one left, and still reaches it.
+  EXPECT_EQ(Ids(from_private.GetReferences()), (std::vector<std::string>{"R", "L"}));
   XCADMappingInstance out;
-  EXPECT_EQ(copy.GetInstanceFromXCADId("I", out), S_OK);
+  EXPECT_EQ(from_private.GetInstanceFromXCADId("I", out), S_OK);
 }
 
 TEST(MappingTableLifetimeTest, TableOnCallerHeldContentDoesNotReleaseIt) {

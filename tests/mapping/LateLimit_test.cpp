@@ -1,10 +1,10 @@
 // Runs without limit variables; sets them after the first use of each setter.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "TestSupport.h"
+#include "VRNGetEnv.h"
 #include "XCADMappingObject.h"
 
 namespace {
@@ -13,8 +13,10 @@ TEST(LateLimitTest, SettingTheVariablesAfterFirstUseHasNoEffect) {
   XCADMappingObject object;
   object.SetXCADID("first");
   object.SetCustomData("first");
-  ASSERT_EQ(setenv("XCADID_LIMIT", "2", 1), 0);
-  ASSERT_EQ(setenv("CUSTOM_DATA_LIMIT", "2", 1), 0);
+  xcad::test::SetEnv("XCADID_LIMIT", "2");
+  xcad::test::SetEnv("CUSTOM_DATA_LIMIT", "2");
+  ASSERT_STREQ(VRNGetEnv("XCADID_LIMIT"), "2");
+  ASSERT_STREQ(VRNGetEnv("CUSTOM_DATA_LIMIT"), "2");
 
   const std::string out = xcad::test::CaptureStdout([&] {
     object.SetXCADID("longer identifier");

@@ -1,7 +1,8 @@
 // Runs with RollBackMappingVersion=1 defined when the library loads.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "TestSupport.h"
+#include "VRNGetEnv.h"
 
 #include "XCADMappingPrivateTable.h"
 #include "XCADMappingTable.h"
@@ -15,7 +16,8 @@ TEST(RollBackVersionTest, CurrentVersionIs11) {
   EXPECT_EQ(XCADPrivateAccess::GetPrivate(table)->GetVersion(), 11);
 
   // Fixed at load: removing the variable later changes nothing.
-  ASSERT_EQ(unsetenv("RollBackMappingVersion"), 0);
+  xcad::test::SetEnv("RollBackMappingVersion", nullptr);
+  ASSERT_EQ(VRNGetEnv("RollBackMappingVersion"), nullptr);
   EXPECT_EQ(XCADMappingPrivateTable().GetVersion(), 11);
 }
 

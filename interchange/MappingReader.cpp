@@ -107,6 +107,77 @@ bool AllValued(const KeyRead (&reads)[N], std::size_t count) {
   return JudgeMandatoryRecord(record);
 }
 
+// The members of a reference or instance node that the readers look at: the first member of
+// each name, as the JSON model's typed reads find it, collected in one pass over the node.
+struct Fields {
+  const JsonValue* xcad_id = nullptr;
+  const JsonValue* tesmo_id = nullptr;
+  const JsonValue* ref_id = nullptr;
+  const JsonValue* is_local = nullptr;
+  const JsonValue* is_set = nullptr;
+  const JsonValue* stamp = nullptr;
+  const JsonValue* ce_stamp = nullptr;
+  const JsonValue* custom_data = nullptr;
+  const JsonValue* instances = nullptr;
+};
+
+bool Named(const char* name, std::string_view key) {
+  return std::memcmp(name, key.data(), key.size()) == 0;
+}
+
+void Collect(const JsonValue& node, Fields& fields) {
+  if (!node.IsObject()) return;
+  for (auto it = node.MemberBegin(), end = node.MemberEnd(); it != end; ++it) {
+    const char* name = it->name.GetString();
+    const JsonValue** slot = nullptr;
+    switch (it->name.GetStringLength()) {
+      case 5:
+        if (Named(name, kRefId)) slot = &fields.ref_id;
+        break;
+      case 6:
+        if (Named(name, kXCADId)) slot = &fields.xcad_id;
+        break;
+      case 7:
+        if (Named(name, kTesmoId)) {
+          slot = &fields.tesmo_id;
+        } else if (Named(name, kIsLocal)) {
+          slot = &fields.is_local;
+        } else if (Named(name, kCEStamp)) {
+          slot = &fields.ce_stamp;
+        }
+        break;
+      case 8:
+        if (Named(name, kIsSetXSS)) slot = &fields.is_set;
+        break;
+      case 9:
+        if (Named(name, kInstances)) slot = &fields.instances;
+        break;
+      case 10:
+        if (Named(name, kCustomData)) slot = &fields.custom_data;
+        break;
+      case 16:
+        if (Named(name, kStamp)) slot = &fields.stamp;
+        break;
+      default:
+        break;
+    }
+    if (slot != nullptr && *slot == nullptr) *slot = &it->value;
+  }
+}
+
+// Typed reads of a collected member, with the results of the JSON model's reads.
+bool AsString(const JsonValue* value, std::string_view& text) {
+  if (value == nullptr || !value->IsString()) return false;
+  text = std::string_view(value->GetString(), value->GetStringLength());
+  return true;
+}
+
+bool AsBool(const JsonValue* value, bool& flag) {
+  if (value == nullptr || !value->IsBool()) return false;
+  flag = value->GetBool();
+  return true;
+}
+
 // The stamp derived from a CE stamp, bare; empty when the derivation fails.
 VRNUnicodeString DerivedStamp(std::string_view ce_stamp) {
   VRNUnicodeString derived;
@@ -121,11 +192,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The stamp and stamp version of a node, as XCADXSSVersioning::GetStampParser works them out
 // from "XCADSynchroStamp", "CEStamp" and "IsSetXSS": -1 (stamp untouched) when the node holds
 // neither stamp. The CE-derived stamp, a digest, is computed only when the answer needs it.
-int StampOf(const JsonValue& node, VRNUnicodeString& stamp) {
+int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
   std::string_view ce_stamp;
-  const bool has_ce_stamp = ReadString(node, kCEStamp, ce_stamp) && !ce_stamp.empty();
+  const bool has_ce_stamp = AsString(fields.ce_stamp, ce_stamp) && !ce_stamp.empty();
   std::string_view stored;
-  const bool has_stamp = ReadString(node, kStamp, stored) && !stored.empty();
+  const bool has_stamp = AsString(fields.stamp, stored) && !stored.empty();
   if (!has_ce_stamp && !has_stamp) return -1;
   if (!has_stamp) {
     stamp = DerivedStamp(ce_stamp);
@@ -135,7 +206,7 @@ int StampOf(const JsonValue& node, VRNUnicodeString& stamp) {
   // document's strings are NUL-terminated.
   const char* narrow = stored.data();
   if (narrow[0] == 'V' && IsDigit(narrow[1]) && narrow[2] == ':') {
-    stamp = VRNUnicodeString(narrow + 3);
+    stamp = VRNUnicodeString(std::string_view(narrow + 3, std::strlen(narrow + 3)));
     return narrow[1] - '0';
   }
   VRNUnicodeString bare;
@@ -161,7 +232,7 @@ int StampOf(const JsonValue& node, VRNUnicodeString& stamp) {
     return 0;
   }
   bool is_set = false;
-  ReadBool(node, kIsSetXSS, is_set);
+  AsBool(fields.is_set, is_set);
   stamp = std::move(bare);
   return is_set ? 2 : 1;
 }
@@ -188,11 +259,10 @@ void Grow(List& list, std::size_t extra) {
 bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& list,
                     PairIndex& index) {
   const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
-  const std::string_view xcad_id = View(FieldAccess::XCADID(object));
-  const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
-  if (index.Refuses(xcad_id, tesmo_id)) return false;
+  if (!index.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+    return false;
+  }
   list.push_back(std::move(instance));
-  index.Insert(xcad_id, tesmo_id);
   return true;
 }
 
@@ -213,12 +283,12 @@ class TableWriter {
   // Appends `reference` unless the table refuses it; false when refused.
   bool Append(XCADMappingReference&& reference) {
     const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
-    const std::string_view xcad_id = View(FieldAccess::XCADID(object));
-    const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
     const bool is_root = !object.GetIsLocal();
-    if (index_.Refuses(xcad_id, tesmo_id) || (has_root_ && is_root)) return false;
+    if (has_root_ && is_root) return false;
+    if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+      return false;
+    }
     list_.push_back(std::move(reference));
-    index_.Insert(xcad_id, tesmo_id);
     has_root_ = has_root_ || is_root;
     return true;
   }
@@ -230,8 +300,7 @@ class TableWriter {
 };
 
 // "Instances" of a reference node of versions 7 to 12.
-HRESULT ReadInstances(const JsonValue& node, XCADMappingReference& reference, const Rules& rules) {
-  const JsonValue* array = FindMember(node, kInstances);
+HRESULT ReadInstances(const JsonValue* array, XCADMappingReference& reference, const Rules& rules) {
   if (array == nullptr || !array->IsArray()) return kJsonReadFailure;
   if (array->Empty()) return S_OK;
   XCADMappingInstanceList& list = reference.GetInstances();
@@ -240,26 +309,28 @@ HRESULT ReadInstances(const JsonValue& node, XCADMappingReference& reference, co
   Grow(list, array->Size());
   for (const JsonValue& element : array->GetArray()) {
     if (!element.IsObject()) return kJsonReadFailure;
+    Fields fields;
+    Collect(element, fields);
     std::string_view xcad_id, tesmo_id, ref_id, stored;
     bool is_local = false;
     bool is_set = false;
     KeyRead reads[6];
     std::size_t count = 0;
-    reads[count++] = {kXCADId, ReadString(element, kXCADId, xcad_id)};
-    reads[count++] = {kTesmoId, ReadString(element, kTesmoId, tesmo_id)};
-    reads[count++] = {kRefId, ReadString(element, kRefId, ref_id)};
-    reads[count++] = {kIsLocal, ReadBool(element, kIsLocal, is_local)};
-    if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, ReadBool(element, kIsSetXSS, is_set)};
-    if (rules.instance_stamp) reads[count++] = {kStamp, ReadString(element, kStamp, stored)};
+    reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
+    reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
+    reads[count++] = {kRefId, AsString(fields.ref_id, ref_id)};
+    reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
+    if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
+    if (rules.instance_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
     if (!AllValued(reads, count)) return E_FAIL;
     VRNUnicodeString stamp;
-    const int version = StampOf(element, stamp);
+    const int version = StampOf(fields, stamp);
     if (version < 0) return E_FAIL;
     std::string_view custom_data = kNull;
-    ReadString(element, kCustomData, custom_data);
+    AsString(fields.custom_data, custom_data);
     XCADMappingInstance instance(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(ref_id),
                                  Text(custom_data), is_local);
-    XCADPrivateAccess::GetPrivate(instance)->SetXSSVersion(version);
+    FieldAccess::Instance(instance).SetXSSVersion(version);
     if (!AppendInstance(std::move(instance), list, index)) return E_FAIL;
   }
   return S_OK;
@@ -274,28 +345,29 @@ HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table, const
   TableWriter writer(table, array->Size());
   for (const JsonValue& element : array->GetArray()) {
     if (!element.IsObject()) return kJsonReadFailure;
+    Fields fields;
+    Collect(element, fields);
     std::string_view xcad_id, tesmo_id, stored;
     bool is_local = false;
     bool is_set = false;
     KeyRead reads[5];
     std::size_t count = 0;
-    reads[count++] = {kXCADId, ReadString(element, kXCADId, xcad_id)};
-    reads[count++] = {kTesmoId, ReadString(element, kTesmoId, tesmo_id)};
-    reads[count++] = {kIsLocal, ReadBool(element, kIsLocal, is_local)};
-    if (rules.reference_set_flag)
-      reads[count++] = {kIsSetXSS, ReadBool(element, kIsSetXSS, is_set)};
-    if (rules.reference_stamp) reads[count++] = {kStamp, ReadString(element, kStamp, stored)};
+    reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
+    reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
+    reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
+    if (rules.reference_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
+    if (rules.reference_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
     if (!AllValued(reads, count)) return E_FAIL;
     VRNUnicodeString stamp;
-    const int version = StampOf(element, stamp);
+    const int version = StampOf(fields, stamp);
     if (version < 0) return E_FAIL;
     std::string_view custom_data = kNull;
-    ReadString(element, kCustomData, custom_data);
+    AsString(fields.custom_data, custom_data);
     XCADMappingReference reference(Text(xcad_id), Text(tesmo_id), std::move(stamp),
                                    Text(custom_data), is_local);
-    XCADPrivateAccess::GetPrivate(reference)->SetXSSVersion(version);
-    if (FindMember(element, kInstances) != nullptr) {
-      const HRESULT status = ReadInstances(element, reference, rules);
+    FieldAccess::Reference(reference).SetXSSVersion(version);
+    if (fields.instances != nullptr) {
+      const HRESULT status = ReadInstances(fields.instances, reference, rules);
       if (FAILED(status)) {
         if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
         return status;
@@ -331,13 +403,15 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
   PairIndex index;
   IndexInstances(list, object->MemberCount(), index);
   for (const auto& [name, value] : SortedMembers(*object)) {
+    Fields fields;
+    Collect(*value, fields);
     std::string_view tesmo_id, ref_id;
-    KeyRead reads[2] = {{kTesmoId, ReadString(*value, kTesmoId, tesmo_id)},
-                        {kRefId, ReadString(*value, kRefId, ref_id)}};
+    KeyRead reads[2] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)},
+                        {kRefId, AsString(fields.ref_id, ref_id)}};
     if (!AllValued(reads, 2)) return E_FAIL;
     if (name.empty()) return E_FAIL;
     VRNUnicodeString stamp;
-    const int version = StampOf(*value, stamp);
+    const int version = StampOf(fields, stamp);
     if (version < 0) return E_FAIL;
     XCADMappingInstance instance(Text(name), Text(tesmo_id), std::move(stamp), Text(ref_id),
                                  VRNUnicodeString(), false);
@@ -356,12 +430,14 @@ HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
   if (members.empty()) return S_OK;
   const auto& [name, value] = members.front();
   if (!value->IsObject()) return E_FAIL;
+  Fields fields;
+  Collect(*value, fields);
   std::string_view tesmo_id;
-  KeyRead reads[1] = {{kTesmoId, ReadString(*value, kTesmoId, tesmo_id)}};
+  KeyRead reads[1] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)}};
   if (!AllValued(reads, 1)) return E_FAIL;
   if (name.empty()) return E_FAIL;
   VRNUnicodeString stamp;
-  const int version = StampOf(*value, stamp);
+  const int version = StampOf(fields, stamp);
   if (version < 0) return E_FAIL;
   XCADMappingReference reference(Text(name), Text(tesmo_id), std::move(stamp), VRNUnicodeString(),
                                  false);
@@ -475,7 +551,8 @@ HRESULT XCADMappingParser::ParseRefV11(const VRNOmxJsonObject& document, XCADMap
 
 HRESULT XCADMappingParser::ParseInstV11(const VRNOmxJsonObject& reference_node,
                                         XCADMappingReference& reference) {
-  XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV11))
+  XCAD_READER_ENTRY(
+      ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV11))
 }
 
 bool XCADMappingParser::GotAllMandatoryAttrs(const MandatoryRecord& record) {
@@ -507,13 +584,16 @@ HRESULT XCADMappingParser::ParseRefV10(const VRNOmxJsonObject& document, XCADMap
 
 HRESULT XCADMappingParser::ParseInstV7(const VRNOmxJsonObject& reference_node,
                                        XCADMappingReference& reference){
-    XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV7))}
+    XCAD_READER_ENTRY(ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference,
+                                    kRulesV7))}
 
 HRESULT XCADMappingParser::ParseInstV8(const VRNOmxJsonObject& reference_node,
                                        XCADMappingReference& reference){
-    XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV8))}
+    XCAD_READER_ENTRY(ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference,
+                                    kRulesV8))}
 
 HRESULT XCADMappingParser::ParseInstV10(const VRNOmxJsonObject& reference_node,
                                         XCADMappingReference& reference) {
-  XCAD_READER_ENTRY(ReadInstances(ValueOf(reference_node), reference, kRulesV10))
+  XCAD_READER_ENTRY(
+      ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV10))
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MappingEnvelopeInternal.h"
+#include "MappingWriterInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADLogger.h"

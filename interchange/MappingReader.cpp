@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "MappingEnvelopeInternal.h"
 #include "MappingIdIndexInternal.h"
 #include "MappingJsonInternal.h"
 #include "VRNBaseUnknown.h"
@@ -495,6 +496,27 @@ using namespace xcad::interchange;
 
 namespace {
 
+// TryDecompressMT for a text that is the reader's own: the same results and lines, without
+// moving the payload to the front of the text first.
+void UnwrapForReading(VRNUnicodeString& text) {
+  EnvelopePrefix prefix;
+  if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return;
+  std::string json;
+  const HRESULT status =
+      prefix.size == 0 ? E_FAIL
+                       : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, json);
+  if (FAILED(status)) {
+    // The loader then refuses the bare payload.
+    text.Utf8().erase(0, prefix.length);
+    return;
+  }
+  text = VRNUnicodeString(std::move(json));
+  if (XCADLogger::IsActive()) {
+    Log("DECOMPRESSED STRING:");
+    XCADLogger::log(text, VRNUnicodeString());
+  }
+}
+
 // The value behind a handle of the JSON model; a handle emptied by a move reads as `{}`.
 const JsonValue& ValueOf(const VRNOmxJsonObject& object) {
   static const JsonValue kEmpty(rapidjson::kObjectType);
@@ -508,7 +530,7 @@ HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
                                                    const VRNBaseUnknown& owner,
                                                    XCADMappingTable& table) {
   try {
-    TryDecompressMT(text);
+    UnwrapForReading(text);
     // The text is ours: it is parsed in place, its strings staying in its buffer.
     std::shared_ptr<xcad::json::Storage> storage;
     const HRESULT loaded = xcad::json::Parse(std::move(text.Utf8()), storage);

@@ -188,6 +188,7 @@ void BM_ReadPeakMemory(benchmark::State& state) {
   const Shape shape = static_cast<Shape>(state.range(0));
   const Texts& texts = TextsFor(shape, 1000000);
   double peak_mb = -1;
+  double table_mb = -1;  // what the table read keeps, once the read is over
   for (auto _ : state) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) state.SkipWithError("pipe");
@@ -204,18 +205,22 @@ void BM_ReadPeakMemory(benchmark::State& state) {
       XCADMappingTable table;
       XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(), table);
       const long peak = StatusKilobytes("VmHWM:");
-      const long delta = peak - before;
-      if (write(pipe_fds[1], &delta, sizeof delta) != sizeof delta) _exit(1);
+      malloc_trim(0);
+      const long kept = StatusKilobytes("VmRSS:");
+      const long deltas[2] = {peak - before, kept - before};
+      if (write(pipe_fds[1], deltas, sizeof deltas) != sizeof deltas) _exit(1);
       _exit(0);
     }
     close(pipe_fds[1]);
-    long delta = -1;
-    if (read(pipe_fds[0], &delta, sizeof delta) != sizeof delta) delta = -1;
+    long deltas[2] = {-1, -1};
+    if (read(pipe_fds[0], deltas, sizeof deltas) != sizeof deltas) deltas[0] = deltas[1] = -1;
     close(pipe_fds[0]);
     waitpid(child, nullptr, 0);
-    peak_mb = static_cast<double>(delta) / 1024.0;
+    peak_mb = static_cast<double>(deltas[0]) / 1024.0;
+    table_mb = static_cast<double>(deltas[1]) / 1024.0;
   }
   state.counters["peak_MB"] = peak_mb;
+  state.counters["table_MB"] = table_mb;
   state.counters["json_MB"] = static_cast<double>(texts.json.size()) / 1e6;
   state.counters["peak_per_json"] = peak_mb * 1024 * 1024 / static_cast<double>(texts.json.size());
 }

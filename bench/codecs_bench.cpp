@@ -58,6 +58,12 @@ const std::string& LargeMappingText() {
   return text;
 }
 
+// A table of a few hundred references, the common size of a stored mapping.
+const std::string& SmallMappingText() {
+  static const std::string text = MappingLikeText(256 << 10);
+  return text;
+}
+
 // Digest then Base64 of 100-byte stamp texts, as for every synchronization stamp.
 void BM_StampDigestAndBase64(benchmark::State& state) {
   std::vector<std::string> texts;
@@ -122,9 +128,10 @@ void BM_Base64Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Base64Decode)->Unit(benchmark::kMillisecond);
 
-// Deflate of the mapping-like text at each candidate level, for choosing the platform's level.
+// Deflate of the mapping-like text at each candidate level, for choosing the platform's level;
+// the second argument picks the large (1) or the small (0) text.
 void BM_DeflateLevel(benchmark::State& state) {
-  const std::string& text = LargeMappingText();
+  const std::string& text = state.range(1) != 0 ? LargeMappingText() : SmallMappingText();
   const int level = static_cast<int>(state.range(0));
   std::vector<unsigned char> stream(xcad::backend::ZlibCompressBound(text.size()));
   std::size_t size = 0;
@@ -136,15 +143,24 @@ void BM_DeflateLevel(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(text.size()) / static_cast<double>(size);
   state.counters["stream_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_DeflateLevel)
-    ->Arg(1)
-    ->Arg(3)
-    ->Arg(6)
-    ->Arg(9)
-    ->Arg(12)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_DeflateLevel)->ArgsProduct({{1, 3, 6, 9, 12}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Inflate of streams made at each candidate level (large text).
+void BM_InflateLevel(benchmark::State& state) {
+  const std::string& text = LargeMappingText();
+  std::vector<unsigned char> stream(xcad::backend::ZlibCompressBound(text.size()));
+  std::size_t size = 0;
+  xcad::backend::ZlibCompress(static_cast<int>(state.range(0)), text.data(), text.size(),
+                              stream.data(), stream.size(), &size);
+  std::vector<unsigned char> out(text.size());
+  std::size_t written = 0;
+  for (auto _ : state) {
+    xcad::backend::ZlibUncompress(stream.data(), size, out.data(), out.size(), &written);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_InflateLevel)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // The platform compressor at its chosen level.
 void BM_Compress(benchmark::State& state) {

@@ -123,7 +123,25 @@ TEST(CompressTest, DestinationSizes) {
   EXPECT_EQ(larger.status, S_OK);
   EXPECT_EQ(larger.reported, text.size());
 
-  // Compression into too small a buffer fails and leaves the size untouched.
+  // Compression into exactly the stream's size succeeds; one byte less is too small and leaves
+  // the size untouched.
+  for (const Bytes& input : {text, Bytes{}, ToBytes("x")}) {
+    const Bytes expected = Compress(input);
+    Bytes exact(expected.size());
+    std::uint32_t exact_size = static_cast<std::uint32_t>(exact.size());
+    ASSERT_EQ(VRNSysCompress(input.data(), static_cast<std::uint32_t>(input.size()), exact.data(),
+                             &exact_size),
+              S_OK);
+    EXPECT_EQ(exact, expected);
+    Bytes short_by_one(expected.size() - 1);
+    exact_size = static_cast<std::uint32_t>(short_by_one.size());
+    EXPECT_EQ(VRNSysCompress(input.data(), static_cast<std::uint32_t>(input.size()),
+                             short_by_one.data(), &exact_size),
+              VRNZ_E_INSUFFICIENTBUFFER);
+    EXPECT_EQ(exact_size, short_by_one.size());
+  }
+
+  // Much too small a buffer, or none at all.
   Bytes small(stream.size() / 2);
   std::uint32_t size = static_cast<std::uint32_t>(small.size());
   EXPECT_EQ(

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -85,9 +86,21 @@ ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length
   if (source == nullptr) source = g_empty;
   if (destination == nullptr) destination = g_empty, capacity = 0;
   // 0 means the stream did not fit in `capacity` bytes.
-  const std::size_t size =
+  std::size_t size =
       libdeflate_zlib_compress(compressor, source, source_length, destination, capacity);
-  if (size == 0) return ZlibResult::kInsufficientSpace;
+  if (size == 0) {
+    // The compressor wants a few bytes of room past the end of the stream, so a destination of
+    // exactly the stream's size is refused. Compressing into a scratch buffer of the bound's size
+    // settles whether the stream really is too large.
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, source_length);
+    if (capacity >= bound) return ZlibResult::kInsufficientSpace;
+    const std::unique_ptr<unsigned char, decltype(&std::free)> scratch(
+        static_cast<unsigned char*>(std::malloc(bound)), &std::free);
+    if (!scratch) return ZlibResult::kOutOfMemory;
+    size = libdeflate_zlib_compress(compressor, source, source_length, scratch.get(), bound);
+    if (size == 0 || size > capacity) return ZlibResult::kInsufficientSpace;
+    std::memcpy(destination, scratch.get(), size);
+  }
   *written = size;
   return ZlibResult::kOk;
 }

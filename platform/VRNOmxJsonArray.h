@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "VRNStatus.h"
 #include "XCADExport.h"
@@ -31,8 +32,13 @@ class XCAD_EXPORT VRNOmxJsonArray {
   /// Appends a copy of `value`; returns the array.
   VRNOmxJsonArray& PutJsonObject(const VRNOmxJsonObject& value);
 
-  /// The node behind the handle (library-internal).
+  /// The node behind the handle (library-internal); null only after the handle was moved from,
+  /// which then reads as an empty array.
   const std::shared_ptr<xcad::json::Node>& NodeInternal() const { return node_; }
+  /// A handle on `node` (library-internal; see VRNOmxJsonInternal.h).
+  static VRNOmxJsonArray FromNodeInternal(std::shared_ptr<xcad::json::Node> node) {
+    return VRNOmxJsonArray(std::move(node));
+  }
 
  private:
   friend class VRNOmxJsonObject;

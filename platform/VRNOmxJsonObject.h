@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "VRNOmxKeyString.h"
 #include "VRNOmxOSet.h"
@@ -84,8 +85,13 @@ class XCAD_EXPORT VRNOmxJsonObject {
   /// Adds an object member holding a copy of `value`; returns the object.
   VRNOmxJsonObject& PutJsonObject(const VRNOmxKeyString& key, const VRNOmxJsonObject& value);
 
-  /// The node behind the handle (library-internal).
+  /// The node behind the handle (library-internal); null only after the handle was moved from,
+  /// which then reads as an empty object.
   const std::shared_ptr<xcad::json::Node>& NodeInternal() const { return node_; }
+  /// A handle on `node` (library-internal; see VRNOmxJsonInternal.h).
+  static VRNOmxJsonObject FromNodeInternal(std::shared_ptr<xcad::json::Node> node) {
+    return VRNOmxJsonObject(std::move(node));
+  }
 
  private:
   friend class VRNOmxJsonArray;

@@ -1,0 +1,311 @@
+// The JSON trees behind the platform's JSON model: parsing, copying and serializing.
+#include "VRNOmxJsonInternal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace xcad::json {
+namespace {
+
+// Iterative parsing keeps the reader off the call stack whatever the nesting; the encoding is
+// checked while the strings are read; the whole text must be one value (no "stop when done").
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
+                                 rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseInsituFlag;
+
+using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator>;
+using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, HeapAllocator>;
+
+// Raw bytes are validated by the reader, but a \u escape of a lone low surrogate decodes to the
+// three bytes ED B0..BF xx, which are not UTF-8. Every encoded surrogate starts with ED A0..BF.
+bool HasEncodedSurrogate(const char* text, rapidjson::SizeType length) {
+  const char* end = text + length;
+  for (const char* at = text; at < end;) {
+    const void* found = std::memchr(at, 0xED, static_cast<std::size_t>(end - at));
+    if (found == nullptr) return false;
+    const char* lead = static_cast<const char*>(found);
+    if (lead + 1 < end && static_cast<unsigned char>(lead[1]) >= 0xA0) return true;
+    at = lead + 1;
+  }
+  return false;
+}
+
+// Forwards the reader's events to the document that builds the tree, refusing nesting deeper
+// than kMaxDepth and strings that decode to invalid UTF-8.
+class CheckedHandler {
+ public:
+  explicit CheckedHandler(Document& document) : document_(document) {}
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool value) { return document_.Bool(value); }
+  bool Int(int value) { return document_.Int(value); }
+  bool Uint(unsigned value) { return document_.Uint(value); }
+  bool Int64(std::int64_t value) { return document_.Int64(value); }
+  bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
+  bool Double(double value) { return document_.Double(value); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
+    return document_.RawNumber(text, length, copy);
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    return !HasEncodedSurrogate(text, length) && document_.String(text, length, copy);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+    return !HasEncodedSurrogate(text, length) && document_.Key(text, length, copy);
+  }
+  bool StartObject() { return Enter() && document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType count) {
+    --depth_;
+    return document_.EndObject(count);
+  }
+  bool StartArray() { return Enter() && document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType count) {
+    --depth_;
+    return document_.EndArray(count);
+  }
+
+ private:
+  bool Enter() { return ++depth_ <= VRNOmxJsonObject::kMaxDepth; }
+
+  Document& document_;
+  int depth_ = 0;
+};
+
+// Feeds a document from an in-place text through the checked handler.
+struct InsituParse {
+  char* text;
+  bool ok = false;
+  bool operator()(Document& document) {
+    rapidjson::InsituStringStream stream(text);
+    CheckedHandler handler(document);
+    Reader reader;
+    ok = !reader.Parse<kParseFlags>(stream, handler).IsError();
+    return ok;
+  }
+};
+
+// Replays a value into a document that lives in another tree's pool, copying every string (a
+// value parsed in place points into its own tree's text) and sizing containers exactly.
+class CopyingHandler {
+ public:
+  explicit CopyingHandler(Document& document) : document_(document) {}
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool value) { return document_.Bool(value); }
+  bool Int(int value) { return document_.Int(value); }
+  bool Uint(unsigned value) { return document_.Uint(value); }
+  bool Int64(std::int64_t value) { return document_.Int64(value); }
+  bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
+  bool Double(double value) { return document_.Double(value); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    return document_.RawNumber(text, length, true);
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    return document_.String(text, length, true);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    return document_.Key(text, length, true);
+  }
+  bool StartObject() { return document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType count) { return document_.EndObject(count); }
+  bool StartArray() { return document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType count) { return document_.EndArray(count); }
+
+ private:
+  Document& document_;
+};
+
+struct CopyFrom {
+  const Value& source;
+  bool operator()(Document& document) {
+    CopyingHandler handler(document);
+    return source.Accept(handler);
+  }
+};
+
+Value* Walk(const Anchor* anchor, Value& root) {
+  if (anchor == nullptr) return &root;
+  Value* parent = Walk(anchor->parent.get(), root);
+  if (parent == nullptr) return nullptr;
+  if (parent->IsObject()) {
+    if (anchor->index >= parent->MemberCount()) return nullptr;
+    return &(parent->MemberBegin() + anchor->index)->value;
+  }
+  if (parent->IsArray()) {
+    if (anchor->index >= parent->Size()) return nullptr;
+    return &(*parent)[anchor->index];
+  }
+  return nullptr;
+}
+
+// Length of the valid UTF-8 sequence at `at` (RFC 3629: no overlong forms, no surrogates, at
+// most U+10FFFF), or 0 when the bytes there are not one.
+std::size_t SequenceLength(const unsigned char* at, const unsigned char* end) {
+  const unsigned char lead = at[0];
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - at) < length) return 0;
+  if (at[1] < low || at[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (at[i] < 0x80 || at[i] > 0xBF) return 0;
+  }
+  return length;
+}
+
+std::size_t ChunkSizeFor(std::size_t text_size) {
+  constexpr std::size_t kMinChunk = 64 * 1024;
+  constexpr std::size_t kMaxChunk = 4 * 1024 * 1024;
+  return std::clamp(text_size / 2, kMinChunk, kMaxChunk);
+}
+
+}  // namespace
+
+Value& Node::Get() {
+  if (anchor == nullptr) return storage->document;
+  if (cached != nullptr && generation == storage->generation) return *cached;
+  Value* found = Walk(anchor.get(), storage->document);
+  if (found == nullptr || found->GetType() != type) {
+    // The member this view was on has been replaced: the view goes on with an empty value of
+    // its own rather than reading someone else's.
+    storage = std::make_shared<Storage>(type, kBuiltChunkSize);
+    anchor.reset();
+    depth = 1;
+    cached = nullptr;
+    return storage->document;
+  }
+  cached = found;
+  generation = storage->generation;
+  return *found;
+}
+
+std::shared_ptr<Node> NewTreeNode(rapidjson::Type type) {
+  auto node = std::make_shared<Node>();
+  node->storage = std::make_shared<Storage>(type, kBuiltChunkSize);
+  node->type = type;
+  return node;
+}
+
+std::shared_ptr<Node> NewRootNode(std::shared_ptr<Storage> storage) {
+  auto node = std::make_shared<Node>();
+  node->type = storage->document.GetType();
+  node->storage = std::move(storage);
+  return node;
+}
+
+std::shared_ptr<Node> NewChildNode(const Node& parent, std::uint32_t index, rapidjson::Type type) {
+  auto node = std::make_shared<Node>();
+  node->storage = parent.storage;
+  node->anchor = std::make_shared<const Anchor>(Anchor{parent.anchor, index});
+  node->depth = parent.depth + 1;
+  node->type = type;
+  return node;
+}
+
+HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
+  // A NUL byte is never valid in JSON text, and the in-place stream would take it for the end.
+  if (text.empty() || text.size() >= std::numeric_limits<rapidjson::SizeType>::max() ||
+      std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    return E_FAIL;
+  }
+  auto storage = std::make_shared<Storage>(rapidjson::kNullType, ChunkSizeFor(text.size()));
+  storage->text = std::move(text);
+  storage->source_size = storage->text.size();
+  InsituParse parse{storage->text.data()};
+  storage->document.Populate(parse);
+  if (!parse.ok) return E_FAIL;
+  out = std::move(storage);
+  return S_OK;
+}
+
+int DepthOf(const Value& value) {
+  int deepest = 0;
+  if (value.IsObject()) {
+    for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+      deepest = std::max(deepest, DepthOf(it->value));
+    }
+    return deepest + 1;
+  }
+  if (value.IsArray()) {
+    for (auto it = value.Begin(); it != value.End(); ++it)
+      deepest = std::max(deepest, DepthOf(*it));
+    return deepest + 1;
+  }
+  return 0;
+}
+
+void DeepCopy(const Value& source, Value& target, Allocator& allocator) {
+  Document copy(rapidjson::kNullType, &allocator);
+  CopyFrom replay{source};
+  copy.Populate(replay);
+  target = static_cast<Value&>(copy);  // moves the copied tree, which lives in `allocator`
+}
+
+std::string Serialize(const Value& value, bool pretty, std::size_t reserve) {
+  Buffer buffer(nullptr, std::max<std::size_t>(reserve, 256));
+  if (pretty) {
+    rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator> writer(
+        buffer);
+    writer.SetIndent(' ', 2);
+    value.Accept(writer);
+  } else {
+    rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator> writer(buffer);
+    value.Accept(writer);
+  }
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string ValidUtf8(const std::string& text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  std::string repaired;
+  repaired.reserve(text.size());
+  while (at < end) {
+    const std::size_t length = SequenceLength(at, end);
+    if (length == 0) {
+      repaired += "\xEF\xBF\xBD";
+      ++at;
+    } else {
+      repaired.append(reinterpret_cast<const char*>(at), length);
+      at += length;
+    }
+  }
+  return repaired;
+}
+
+bool IsValidUtf8(const char* text, std::size_t length) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = at + length;
+  while (at < end) {
+    if (*at < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t sequence = SequenceLength(at, end);
+    if (sequence == 0) return false;
+    at += sequence;
+  }
+  return true;
+}
+
+}  // namespace xcad::json

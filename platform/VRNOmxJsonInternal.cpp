@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/internal/itoa.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -25,14 +27,12 @@ using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, HeapAllocator>;
 
 // Raw bytes are validated by the reader, but a \u escape of a lone low surrogate decodes to the
 // three bytes ED B0..BF xx, which are not UTF-8. Every encoded surrogate starts with ED A0..BF.
+// Only texts that hold a \u escape at all need the check (decided once per text).
 bool HasEncodedSurrogate(const char* text, rapidjson::SizeType length) {
-  const char* end = text + length;
-  for (const char* at = text; at < end;) {
-    const void* found = std::memchr(at, 0xED, static_cast<std::size_t>(end - at));
-    if (found == nullptr) return false;
-    const char* lead = static_cast<const char*>(found);
-    if (lead + 1 < end && static_cast<unsigned char>(lead[1]) >= 0xA0) return true;
-    at = lead + 1;
+  const auto* at = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = at + length;
+  for (; at < end; ++at) {
+    if (*at == 0xED && at + 1 < end && at[1] >= 0xA0) return true;
   }
   return false;
 }
@@ -41,7 +41,8 @@ bool HasEncodedSurrogate(const char* text, rapidjson::SizeType length) {
 // than kMaxDepth and strings that decode to invalid UTF-8.
 class CheckedHandler {
  public:
-  explicit CheckedHandler(Document& document) : document_(document) {}
+  CheckedHandler(Document& document, bool has_escapes)
+      : document_(document), has_escapes_(has_escapes) {}
 
   bool Null() { return document_.Null(); }
   bool Bool(bool value) { return document_.Bool(value); }
@@ -54,10 +55,10 @@ class CheckedHandler {
     return document_.RawNumber(text, length, copy);
   }
   bool String(const char* text, rapidjson::SizeType length, bool copy) {
-    return !HasEncodedSurrogate(text, length) && document_.String(text, length, copy);
+    return Valid(text, length) && document_.String(text, length, copy);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool copy) {
-    return !HasEncodedSurrogate(text, length) && document_.Key(text, length, copy);
+    return Valid(text, length) && document_.Key(text, length, copy);
   }
   bool StartObject() { return Enter() && document_.StartObject(); }
   bool EndObject(rapidjson::SizeType count) {
@@ -72,18 +73,23 @@ class CheckedHandler {
 
  private:
   bool Enter() { return ++depth_ <= VRNOmxJsonObject::kMaxDepth; }
+  bool Valid(const char* text, rapidjson::SizeType length) const {
+    return !has_escapes_ || !HasEncodedSurrogate(text, length);
+  }
 
   Document& document_;
+  const bool has_escapes_;
   int depth_ = 0;
 };
 
 // Feeds a document from an in-place text through the checked handler.
 struct InsituParse {
   char* text;
+  bool has_escapes;
   bool ok = false;
   bool operator()(Document& document) {
     rapidjson::InsituStringStream stream(text);
-    CheckedHandler handler(document);
+    CheckedHandler handler(document, has_escapes);
     Reader reader;
     ok = !reader.Parse<kParseFlags>(stream, handler).IsError();
     return ok;
@@ -173,6 +179,147 @@ std::size_t SequenceLength(const unsigned char* at, const unsigned char* end) {
   return length;
 }
 
+// Compact text of a tree, written straight into the string that is handed out. Strings are
+// copied in runs between the bytes that need an escape; non-ASCII bytes pass through as they
+// are (every string of a tree is valid UTF-8).
+class CompactWriter {
+ public:
+  explicit CompactWriter(std::size_t reserve) { out_.resize(std::max<std::size_t>(reserve, 256)); }
+
+  void Write(const Value& value) {
+    switch (value.GetType()) {
+      case rapidjson::kNullType:
+        Raw("null", 4);
+        break;
+      case rapidjson::kFalseType:
+        Raw("false", 5);
+        break;
+      case rapidjson::kTrueType:
+        Raw("true", 4);
+        break;
+      case rapidjson::kObjectType: {
+        Raw("{", 1);
+        bool first = true;
+        for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+          if (!first) Raw(",", 1);
+          first = false;
+          String(it->name.GetString(), it->name.GetStringLength());
+          Raw(":", 1);
+          Write(it->value);
+        }
+        Raw("}", 1);
+        break;
+      }
+      case rapidjson::kArrayType: {
+        Raw("[", 1);
+        bool first = true;
+        for (auto it = value.Begin(); it != value.End(); ++it) {
+          if (!first) Raw(",", 1);
+          first = false;
+          Write(*it);
+        }
+        Raw("]", 1);
+        break;
+      }
+      case rapidjson::kStringType:
+        String(value.GetString(), value.GetStringLength());
+        break;
+      case rapidjson::kNumberType:
+        Number(value);
+        break;
+    }
+  }
+
+  std::string Take() {
+    out_.resize(pos_);
+    return std::move(out_);
+  }
+
+ private:
+  char* Room(std::size_t count) {
+    if (out_.size() - pos_ < count) out_.resize(std::max(out_.size() * 2, pos_ + count));
+    return out_.data() + pos_;
+  }
+  void Raw(const char* text, std::size_t length) {
+    std::memcpy(Room(length), text, length);
+    pos_ += length;
+  }
+
+  void Number(const Value& value) {
+    char* begin = Room(32);
+    char* end;
+    if (value.IsDouble()) {
+      const double number = value.GetDouble();
+      if (!(number - number == 0)) {  // not finite: never produced by the loader or the puts
+        Raw("null", 4);
+        return;
+      }
+      end = rapidjson::internal::dtoa(number, begin);
+    } else if (value.IsInt()) {
+      end = rapidjson::internal::i32toa(value.GetInt(), begin);
+    } else if (value.IsUint()) {
+      end = rapidjson::internal::u32toa(value.GetUint(), begin);
+    } else if (value.IsInt64()) {
+      end = rapidjson::internal::i64toa(value.GetInt64(), begin);
+    } else {
+      end = rapidjson::internal::u64toa(value.GetUint64(), begin);
+    }
+    pos_ += static_cast<std::size_t>(end - begin);
+  }
+
+  void String(const char* text, rapidjson::SizeType length) {
+    static const char kHex[] = "0123456789abcdef";
+    char* const begin = Room(static_cast<std::size_t>(length) * 6 + 2);
+    char* out = begin;
+    *out++ = '"';
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = in + length;
+    while (in < end) {
+      const unsigned char c = *in++;
+      if (c >= 0x20 && c != '"' && c != '\\') {
+        *out++ = static_cast<char>(c);
+        continue;
+      }
+      *out++ = '\\';
+      switch (c) {
+        case '"':
+          *out++ = '"';
+          break;
+        case '\\':
+          *out++ = '\\';
+          break;
+        case '\b':
+          *out++ = 'b';
+          break;
+        case '\f':
+          *out++ = 'f';
+          break;
+        case '\n':
+          *out++ = 'n';
+          break;
+        case '\r':
+          *out++ = 'r';
+          break;
+        case '\t':
+          *out++ = 't';
+          break;
+        default:
+          *out++ = 'u';
+          *out++ = '0';
+          *out++ = '0';
+          *out++ = kHex[c >> 4];
+          *out++ = kHex[c & 15];
+          break;
+      }
+    }
+    *out++ = '"';
+    pos_ += static_cast<std::size_t>(out - begin);
+  }
+
+  std::string out_;
+  std::size_t pos_ = 0;
+};
+
 std::size_t ChunkSizeFor(std::size_t text_size) {
   constexpr std::size_t kMinChunk = 64 * 1024;
   constexpr std::size_t kMaxChunk = 4 * 1024 * 1024;
@@ -231,7 +378,8 @@ HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
   auto storage = std::make_shared<Storage>(rapidjson::kNullType, ChunkSizeFor(text.size()));
   storage->text = std::move(text);
   storage->source_size = storage->text.size();
-  InsituParse parse{storage->text.data()};
+  const bool has_escapes = storage->text.find("\\u") != std::string::npos;
+  InsituParse parse{storage->text.data(), has_escapes};
   storage->document.Populate(parse);
   if (!parse.ok) return E_FAIL;
   out = std::move(storage);
@@ -262,16 +410,16 @@ void DeepCopy(const Value& source, Value& target, Allocator& allocator) {
 }
 
 std::string Serialize(const Value& value, bool pretty, std::size_t reserve) {
-  Buffer buffer(nullptr, std::max<std::size_t>(reserve, 256));
-  if (pretty) {
-    rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator> writer(
-        buffer);
-    writer.SetIndent(' ', 2);
-    value.Accept(writer);
-  } else {
-    rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator> writer(buffer);
-    value.Accept(writer);
+  if (!pretty) {
+    CompactWriter writer(reserve);
+    writer.Write(value);
+    return writer.Take();
   }
+  Buffer buffer(nullptr, std::max<std::size_t>(reserve, 256));
+  rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator> writer(
+      buffer);
+  writer.SetIndent(' ', 2);
+  value.Accept(writer);
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 

@@ -21,5 +21,4 @@ XCAD_EXPORT HRESULT VRNSysCompress(const unsigned char* source, std::uint32_t so
 /// Failures: VRNZ_E_INSUFFICIENTBUFFER (destination too small), VRNZ_E_BADDATA (damaged or
 /// truncated stream, wrong checksum, bytes after the stream), VRNZ_E_OUTOFMEMORY, E_POINTER.
 XCAD_EXPORT HRESULT VRNSysUncompress(const unsigned char* source, std::uint32_t source_length,
-                                     unsigned char* destination,
-                                     std::uint32_t* destination_length);
+                                     unsigned char* destination, std::uint32_t* destination_length);

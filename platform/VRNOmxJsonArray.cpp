@@ -26,10 +26,10 @@ int VRNOmxJsonArray::Length() const {
 HRESULT VRNOmxJsonArray::GetJsonObject(int index, VRNOmxJsonObject& value) const {
   if (index < 1 || index > Length()) return E_FAIL;
   const auto position = static_cast<rapidjson::SizeType>(index - 1);
-  if (!node_->Get()[position].IsObject()) return E_FAIL;
+  Value& element = node_->Get()[position];
+  if (!element.IsObject()) return E_FAIL;
   try {
-    value = VRNOmxJsonObject::FromNodeInternal(
-        xcad::json::NewChildNode(*node_, position, rapidjson::kObjectType));
+    value = VRNOmxJsonObject::FromNodeInternal(xcad::json::NewChildNode(*node_, position, element));
   } catch (const std::exception&) {
     return E_OUTOFMEMORY;
   }

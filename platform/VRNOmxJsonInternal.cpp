@@ -72,7 +72,10 @@ class CheckedHandler {
   }
 
  private:
-  bool Enter() { return ++depth_ <= VRNOmxJsonObject::kMaxDepth; }
+  bool Enter() {
+    if (++depth_ > deepest_) deepest_ = depth_;
+    return depth_ <= VRNOmxJsonObject::kMaxDepth;
+  }
   bool Valid(const char* text, rapidjson::SizeType length) const {
     return !has_escapes_ || !HasEncodedSurrogate(text, length);
   }
@@ -80,18 +83,26 @@ class CheckedHandler {
   Document& document_;
   const bool has_escapes_;
   int depth_ = 0;
+
+ public:
+  /// Deepest nesting seen.
+  int deepest_ = 0;
 };
 
 // Feeds a document from an in-place text through the checked handler.
-struct InsituParse {
-  char* text;
+// Feeds a document from a text through the checked handler (in place: the document's strings
+// point into the text).
+template <typename Stream, unsigned kFlags>
+struct CheckedParse {
+  Stream stream;
   bool has_escapes;
   bool ok = false;
+  int deepest = 0;
   bool operator()(Document& document) {
-    rapidjson::InsituStringStream stream(text);
     CheckedHandler handler(document, has_escapes);
     Reader reader;
-    ok = !reader.Parse<kParseFlags>(stream, handler).IsError();
+    ok = !reader.Parse<kFlags>(stream, handler).IsError();
+    deepest = handler.deepest_;
     return ok;
   }
 };
@@ -135,19 +146,23 @@ struct CopyFrom {
   }
 };
 
-Value* Walk(const Anchor* anchor, Value& root) {
-  if (anchor == nullptr) return &root;
-  Value* parent = Walk(anchor->parent.get(), root);
+// Member or element `index` of `parent`, or nullptr when it has none.
+Value* Step(Value* parent, std::uint32_t index) {
   if (parent == nullptr) return nullptr;
   if (parent->IsObject()) {
-    if (anchor->index >= parent->MemberCount()) return nullptr;
-    return &(parent->MemberBegin() + anchor->index)->value;
+    if (index >= parent->MemberCount()) return nullptr;
+    return &(parent->MemberBegin() + index)->value;
   }
   if (parent->IsArray()) {
-    if (anchor->index >= parent->Size()) return nullptr;
-    return &(*parent)[anchor->index];
+    if (index >= parent->Size()) return nullptr;
+    return &(*parent)[index];
   }
   return nullptr;
+}
+
+Value* Walk(const Anchor* anchor, Value& root) {
+  if (anchor == nullptr) return &root;
+  return Step(Walk(anchor->parent.get(), root), anchor->index);
 }
 
 // Length of the valid UTF-8 sequence at `at` (RFC 3629: no overlong forms, no surrogates, at
@@ -329,14 +344,16 @@ std::size_t ChunkSizeFor(std::size_t text_size) {
 }  // namespace
 
 Value& Node::Get() {
-  if (anchor == nullptr) return storage->document;
+  if (!anchored) return storage->document;
   if (cached != nullptr && generation == storage->generation) return *cached;
-  Value* found = Walk(anchor.get(), storage->document);
+  Value* found = Step(Walk(parent.get(), storage->document), index);
   if (found == nullptr || found->GetType() != type) {
     // The member this view was on has been replaced: the view goes on with an empty value of
     // its own rather than reading someone else's.
     storage = std::make_shared<Storage>(type, kBuiltChunkSize);
-    anchor.reset();
+    anchored = false;
+    parent.reset();
+    self.reset();
     depth = 1;
     cached = nullptr;
     return storage->document;
@@ -360,28 +377,46 @@ std::shared_ptr<Node> NewRootNode(std::shared_ptr<Storage> storage) {
   return node;
 }
 
-std::shared_ptr<Node> NewChildNode(const Node& parent, std::uint32_t index, rapidjson::Type type) {
+const std::shared_ptr<const Anchor>& Node::Position() {
+  if (anchored && self == nullptr) self = std::make_shared<const Anchor>(Anchor{parent, index});
+  return self;
+}
+
+std::shared_ptr<Node> NewChildNode(Node& parent, std::uint32_t index, Value& value) {
   auto node = std::make_shared<Node>();
   node->storage = parent.storage;
-  node->anchor = std::make_shared<const Anchor>(Anchor{parent.anchor, index});
+  node->anchored = true;
+  node->parent = parent.Position();
+  node->index = index;
   node->depth = parent.depth + 1;
-  node->type = type;
+  node->type = value.GetType();
+  node->cached = &value;
+  node->generation = parent.storage->generation;
   return node;
 }
 
+namespace {
+
+// A NUL byte is never valid in JSON text, and the reader's streams would take it for the end.
+bool Parsable(const std::string& text) {
+  return !text.empty() && text.size() < std::numeric_limits<rapidjson::SizeType>::max() &&
+         std::memchr(text.data(), '\0', text.size()) == nullptr;
+}
+
+bool HasEscapes(const std::string& text) { return text.find("\\u") != std::string::npos; }
+
+}  // namespace
+
 HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
-  // A NUL byte is never valid in JSON text, and the in-place stream would take it for the end.
-  if (text.empty() || text.size() >= std::numeric_limits<rapidjson::SizeType>::max() ||
-      std::memchr(text.data(), '\0', text.size()) != nullptr) {
-    return E_FAIL;
-  }
+  if (!Parsable(text)) return E_FAIL;
   auto storage = std::make_shared<Storage>(rapidjson::kNullType, ChunkSizeFor(text.size()));
   storage->text = std::move(text);
   storage->source_size = storage->text.size();
-  const bool has_escapes = storage->text.find("\\u") != std::string::npos;
-  InsituParse parse{storage->text.data(), has_escapes};
+  CheckedParse<rapidjson::InsituStringStream, kParseFlags> parse{
+      rapidjson::InsituStringStream(storage->text.data()), HasEscapes(storage->text)};
   storage->document.Populate(parse);
   if (!parse.ok) return E_FAIL;
+  storage->depth_bound = parse.deepest;
   out = std::move(storage);
   return S_OK;
 }
@@ -445,6 +480,14 @@ bool IsValidUtf8(const char* text, std::size_t length) {
   const auto* at = reinterpret_cast<const unsigned char*>(text);
   const auto* end = at + length;
   while (at < end) {
+    if (end - at >= 8) {  // ASCII runs eight bytes at a time
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        at += 8;
+        continue;
+      }
+    }
     if (*at < 0x80) {
       ++at;
       continue;

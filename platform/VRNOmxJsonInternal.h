@@ -71,7 +71,7 @@ using Value = rapidjson::GenericValue<rapidjson::UTF8<>, Allocator>;
 using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, HeapAllocator>;
 
 /// Pool chunk of a tree built by Put operations (small objects are the common case).
-inline constexpr std::size_t kBuiltChunkSize = 4 * 1024;
+inline constexpr std::size_t kBuiltChunkSize = 1024;
 
 /// One JSON tree with everything its values point into.
 struct Storage {
@@ -89,12 +89,15 @@ struct Storage {
   Allocator allocator;
   /// The root value.
   Document document;
+  /// At least the deepest nesting of the tree (1 for an empty container), so that most puts
+  /// need not measure what they copy.
+  int depth_bound = 1;
   /// Bumped by every change of the tree's shape, so that nodes find their value again.
   std::uint64_t generation = 0;
 };
 
-/// Position of a view's value: index of the member (object) or element (array) in the value of
-/// the parent anchor; the root when the parent is null. Immutable, shared by nested views.
+/// Position of a value in a tree: index of the member (object) or element (array) in the value
+/// at the parent position; a null parent stands for the root. Immutable, shared by nested views.
 struct Anchor {
   std::shared_ptr<const Anchor> parent;
   std::uint32_t index = 0;
@@ -103,8 +106,11 @@ struct Anchor {
 /// What a handle points at: one object or array of a tree.
 struct Node {
   std::shared_ptr<Storage> storage;
-  /// Null for the root of the storage.
-  std::shared_ptr<const Anchor> anchor;
+  /// False for the root of the storage; a view's value is member/element `index` of the value
+  /// at `parent`.
+  bool anchored = false;
+  std::shared_ptr<const Anchor> parent;
+  std::uint32_t index = 0;
   /// Nesting level of the value: 1 for the root, one more per container entered.
   int depth = 1;
   /// Type of the value of an anchored node (an object or an array).
@@ -112,10 +118,14 @@ struct Node {
   /// The value as found at `generation`.
   Value* cached = nullptr;
   std::uint64_t generation = 0;
+  /// This node's own position, made when a view is taken inside it.
+  std::shared_ptr<const Anchor> self;
 
   /// The value; for an anchored node whose place no longer holds a value of its type (the
   /// member was replaced by a Put), the node is detached onto a new empty value of its type.
   Value& Get();
+  /// The position that views inside this node's value hang from (null for a root).
+  const std::shared_ptr<const Anchor>& Position();
   /// The pool of the node's tree.
   Allocator& GetAllocator() { return storage->allocator; }
   /// Records a change of the tree's shape (values may have moved).
@@ -126,9 +136,9 @@ struct Node {
 std::shared_ptr<Node> NewTreeNode(rapidjson::Type type);
 /// A node on the root of `storage`.
 std::shared_ptr<Node> NewRootNode(std::shared_ptr<Storage> storage);
-/// A view on the member (object) or element (array) at 0-based `index` of `parent`'s value,
-/// which must be an object or an array.
-std::shared_ptr<Node> NewChildNode(const Node& parent, std::uint32_t index, rapidjson::Type type);
+/// A view on `value`, the member (object) or element (array) at 0-based `index` of `parent`'s
+/// value; `value` is an object or an array.
+std::shared_ptr<Node> NewChildNode(Node& parent, std::uint32_t index, Value& value);
 
 /// Parses `text` in place into a new tree: S_OK, E_FAIL when the text is not exactly one JSON
 /// value, holds invalid UTF-8 (also through \u escapes of lone surrogates) or nests deeper than

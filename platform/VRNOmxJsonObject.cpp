@@ -78,14 +78,23 @@ void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make mak
 // the copy would nest deeper than kMaxDepth; an empty handle copies as an empty `type`.
 bool CopyContainer(const std::shared_ptr<Node>& source, rapidjson::Type type, const Node& target,
                    xcad::json::Allocator& allocator, Value& value) {
+  int depth = 1;
   if (source == nullptr) {
-    if (target.depth + 1 > VRNOmxJsonObject::kMaxDepth) return false;
+    if (target.depth + depth > VRNOmxJsonObject::kMaxDepth) return false;
     value = Value(type);
-    return true;
+  } else {
+    const Value& original = source->Get();
+    // The source tree's depth bound, less the levels above the source, bounds the copy's depth;
+    // the copy is measured only when that bound is too deep.
+    depth = source->storage->depth_bound - source->depth + 1;
+    if (target.depth + depth > VRNOmxJsonObject::kMaxDepth) {
+      depth = xcad::json::DepthOf(original);
+      if (target.depth + depth > VRNOmxJsonObject::kMaxDepth) return false;
+    }
+    xcad::json::DeepCopy(original, value, allocator);
   }
-  const Value& original = source->Get();
-  if (target.depth + xcad::json::DepthOf(original) > VRNOmxJsonObject::kMaxDepth) return false;
-  xcad::json::DeepCopy(original, value, allocator);
+  int& bound = target.storage->depth_bound;
+  if (target.depth + depth > bound) bound = target.depth + depth;
   return true;
 }
 
@@ -100,10 +109,29 @@ VRNOmxJsonObject& VRNOmxJsonObject::operator=(const VRNOmxJsonObject& other) = d
 VRNOmxJsonObject& VRNOmxJsonObject::operator=(VRNOmxJsonObject&& other) noexcept = default;
 VRNOmxJsonObject::~VRNOmxJsonObject() = default;
 
+namespace {
+
+// Points `node` (and so every handle sharing it) at the root of `storage`; views on the old
+// content keep theirs.
+void Retarget(std::shared_ptr<Node>& node, std::shared_ptr<xcad::json::Storage> storage) {
+  auto loaded = xcad::json::NewRootNode(std::move(storage));
+  if (node != nullptr) {
+    *node = std::move(*loaded);
+  } else {
+    node = std::move(loaded);
+  }
+}
+
+}  // namespace
+
 HRESULT VRNOmxJsonObject::LoadFromString(const VRNOmxUTF8String& text) {
   try {
-    std::string copy = text.Bytes();
-    return LoadFromString(VRNOmxUTF8String(VRNUnicodeString(std::move(copy))));
+    // A copy parsed in place is faster than parsing with copies of each string.
+    std::shared_ptr<xcad::json::Storage> storage;
+    const HRESULT status = xcad::json::Parse(std::string(text.Bytes()), storage);
+    if (FAILED(status)) return status;
+    Retarget(node_, std::move(storage));
+    return S_OK;
   } catch (const std::exception&) {
     return E_OUTOFMEMORY;
   }
@@ -114,13 +142,7 @@ HRESULT VRNOmxJsonObject::LoadFromString(VRNOmxUTF8String&& text) {
     std::shared_ptr<xcad::json::Storage> storage;
     const HRESULT status = xcad::json::Parse(std::move(text.Bytes()), storage);
     if (FAILED(status)) return status;
-    auto loaded = xcad::json::NewRootNode(std::move(storage));
-    // Every handle sharing the node sees the new content; views on the old one keep theirs.
-    if (node_ != nullptr) {
-      *node_ = std::move(*loaded);
-    } else {
-      node_ = std::move(loaded);
-    }
+    Retarget(node_, std::move(storage));
     return S_OK;
   } catch (const std::exception&) {
     return E_OUTOFMEMORY;
@@ -143,7 +165,7 @@ VRNUnicodeString TextOf(const std::shared_ptr<Node>& node, bool pretty) {
   if (node == nullptr) return VRNUnicodeString("{}");
   try {
     std::size_t reserve = 4096;
-    if (node->anchor == nullptr && node->storage->source_size != 0) {
+    if (!node->anchored && node->storage->source_size != 0) {
       reserve = node->storage->source_size + node->storage->source_size / (pretty ? 1 : 8) + 64;
     }
     return VRNUnicodeString(xcad::json::Serialize(node->Get(), pretty, reserve));
@@ -189,12 +211,14 @@ HRESULT VRNOmxJsonObject::GetBoolean(const VRNOmxKeyString& key, bool& value) co
 
 HRESULT VRNOmxJsonObject::GetJsonArray(const VRNOmxKeyString& key, VRNOmxJsonArray& value) const {
   if (node_ == nullptr) return E_FAIL;
-  const long index = FindIndex(node_->Get(), key.Utf8());
+  Value& object = node_->Get();
+  const long index = FindIndex(object, key.Utf8());
   if (index < 0) return E_FAIL;
-  if (!(node_->Get().MemberBegin() + index)->value.IsArray()) return E_FAIL;
+  Value& member = (object.MemberBegin() + index)->value;
+  if (!member.IsArray()) return E_FAIL;
   try {
     value = VRNOmxJsonArray(
-        xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), rapidjson::kArrayType));
+        xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
   } catch (const std::exception&) {
     return E_OUTOFMEMORY;
   }
@@ -203,12 +227,14 @@ HRESULT VRNOmxJsonObject::GetJsonArray(const VRNOmxKeyString& key, VRNOmxJsonArr
 
 HRESULT VRNOmxJsonObject::GetJsonObject(const VRNOmxKeyString& key, VRNOmxJsonObject& value) const {
   if (node_ == nullptr) return E_FAIL;
-  const long index = FindIndex(node_->Get(), key.Utf8());
+  Value& object = node_->Get();
+  const long index = FindIndex(object, key.Utf8());
   if (index < 0) return E_FAIL;
-  if (!(node_->Get().MemberBegin() + index)->value.IsObject()) return E_FAIL;
+  Value& member = (object.MemberBegin() + index)->value;
+  if (!member.IsObject()) return E_FAIL;
   try {
-    value = VRNOmxJsonObject(xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index),
-                                                      rapidjson::kObjectType));
+    value = VRNOmxJsonObject(
+        xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
   } catch (const std::exception&) {
     return E_OUTOFMEMORY;
   }

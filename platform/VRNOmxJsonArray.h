@@ -29,7 +29,8 @@ class XCAD_EXPORT VRNOmxJsonArray {
   /// A view on the element at `index` (1 to Length()) when it is an object; negative status
   /// (out unchanged) when the index is out of range or the element is not an object.
   HRESULT GetJsonObject(int index, VRNOmxJsonObject& value) const;
-  /// Appends a copy of `value`; returns the array.
+  /// Appends a copy of `value`; returns the array. Nothing is appended when memory runs out or
+  /// when the copy would nest the tree deeper than VRNOmxJsonObject::kMaxDepth.
   VRNOmxJsonArray& PutJsonObject(const VRNOmxJsonObject& value);
 
   /// The node behind the handle (library-internal); null only after the handle was moved from,

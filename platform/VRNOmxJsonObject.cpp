@@ -55,18 +55,24 @@ template <typename Make>
 void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make make) {
   try {
     if (node == nullptr) node = xcad::json::NewTreeNode(rapidjson::kObjectType);
-    if (!FitsSize(key.Utf8().size())) return;
+    const std::string* name = &key.Utf8();
+    if (!FitsSize(name->size())) return;
+    std::string repaired;
+    if (!xcad::json::IsValidUtf8(name->data(), name->size())) {
+      repaired = xcad::json::ValidUtf8(*name);
+      name = &repaired;
+    }
     Value& object = node->Get();
     if (!object.IsObject()) return;
     auto& allocator = node->GetAllocator();
     Value value;
     if (!make(*node, allocator, value)) return;
-    const long index = FindIndex(object, key.Utf8());
+    const long index = FindIndex(object, *name);
     if (index >= 0) {
       (object.MemberBegin() + index)->value = value;
     } else {
-      Value name = MakeString(key.Utf8(), allocator);
-      object.AddMember(name, value, allocator);
+      Value member_name(name->data(), static_cast<rapidjson::SizeType>(name->size()), allocator);
+      object.AddMember(member_name, value, allocator);
     }
     node->Touch();
   } catch (const std::exception&) {

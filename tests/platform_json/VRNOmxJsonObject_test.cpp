@@ -329,6 +329,8 @@ TEST(VRNOmxJsonPutTest, InvalidUtf8IsWrittenAsReplacementCharacters) {
   EXPECT_EQ(text, "{\"bad\xEF\xBF\xBD\":\"a\xEF\xBF\xBD(\\u0000z\"}");
   VRNOmxJsonObject again;
   EXPECT_EQ(again.LoadFromString(VRNOmxUTF8String(text)), S_OK);
+  object.PutInteger("bad\xFF", 2);  // the same repaired name: replaced, not repeated
+  EXPECT_EQ(object.ToString(), "{\"bad\xEF\xBF\xBD\":2}");
 }
 
 TEST(VRNOmxJsonPutTest, PutsCannotNestDeeperThanTheLimit) {
@@ -360,6 +362,14 @@ TEST(VRNOmxJsonPutTest, PutsCannotNestDeeperThanTheLimit) {
   EXPECT_FALSE(x.Has("deep"));
   // Whatever was built writes out and loads again.
   EXPECT_EQ(Load(loaded, chain.ToString().Utf8()), S_OK);
+
+  // A shallow part of a deep tree can be put where the whole tree could not.
+  VRNOmxJsonObject mixed;
+  ASSERT_EQ(Load(mixed, "{\"flat\":{\"n\":1},\"deep\":" + shallower.ToString().Utf8() + "}"), S_OK);
+  VRNOmxJsonObject flat;
+  ASSERT_EQ(mixed.GetJsonObject("flat", flat), S_OK);
+  x.PutJsonObject("flat", flat);
+  EXPECT_EQ(x.ToString(), "{\"flat\":{\"n\":1}}");
 }
 
 // --- Sharing and views ----------------------------------------------------------------------

@@ -11,6 +11,14 @@ for preset in debug asan; do
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
+  echo "=== windows build"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs"
+  echo "=== windows tests (under Wine)"
+  export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+  ctest --preset windows -j "$jobs"
+fi
 if [[ -x scripts/fuzz.sh ]]; then
   scripts/fuzz.sh
 fi

@@ -13,8 +13,7 @@ PLMPSIConfigSessionHelpers::~PLMPSIConfigSessionHelpers() {
   }
 }
 
-HRESULT PLMPSIConfigSessionHelpers::GetConfigSessionHelpers(
-    PLMPSIConfigSessionHelpers*& helpers) {
+HRESULT PLMPSIConfigSessionHelpers::GetConfigSessionHelpers(PLMPSIConfigSessionHelpers*& helpers) {
   helpers = &_PLMPSIConfigSessionHelpers;
   return S_OK;
 }
@@ -29,9 +28,7 @@ HRESULT PLMPSIConfigSessionHelpers::GetConfigStatus(std::uint8_t& status) {
   return S_OK;
 }
 
-HRESULT PLMPSIConfigSessionHelpers::SetCurrentConfigOperationInput(VRNBaseUnknown*) {
-  return S_OK;
-}
+HRESULT PLMPSIConfigSessionHelpers::SetCurrentConfigOperationInput(VRNBaseUnknown*) { return S_OK; }
 
 HRESULT PLMPSIConfigSessionHelpers::GetCurrentConfigOperationInput(const GUID&, void**) {
   return S_FALSE;

@@ -219,10 +219,12 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
         VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
     if (preferences == nullptr || settings == nullptr) return E_FAIL;
 
-    // The preference, replaced by the setting when there is one.
+    // The preference, replaced by the setting when there is one. A setting found counts as a
+    // successful read even when the preference is missing, so that both forms agree on the
+    // environment a setting names.
     VRNUnicodeString name;
     HRESULT kept = preferences->ReadPreference(kCurrentEnvironmentKey, &name);
-    settings->ReadAttr(kCurrentEnvironmentKey, &name);
+    if (settings->ReadAttr(kCurrentEnvironmentKey, &name) == 1 && !name.IsEmpty()) kept = 1;
     bool take_fallback = false;
     if (name.IsEmpty()) {
       // An empty setting gives way to the preference, copied into the settings (not saved).

@@ -49,6 +49,7 @@ class XCAD_EXPORT VRNAdpSessionRegistry {
   /// Replaces the registry's content by the JSON text's (layout above): S_OK, or E_FAIL with the
   /// registry as it was when the text is not such JSON.
   static HRESULT LoadFromJson(const VRNUnicodeString& text);
-  /// As LoadFromJson, with the text of the file at `path`: E_FAIL when it cannot be read.
+  /// As LoadFromJson, with the text of the file at `path`: E_FAIL when it cannot be read,
+  /// E_INVALIDARG for a null path.
   static HRESULT LoadFromFile(const char* path);
 };

@@ -15,5 +15,7 @@ HRESULT PLMPSIAdditionalSessionHelpers::GetEnvironment(const VRNString& identifi
     return VRNAdpDictionaryServices::GetEnvironment(provider, identifier, environment);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
   }
 }

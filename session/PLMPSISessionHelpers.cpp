@@ -202,6 +202,8 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNIAdpEnvironment*& environ
     return result;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
   }
 }
 
@@ -290,6 +292,8 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
     return result;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
   }
 }
 
@@ -332,5 +336,7 @@ HRESULT PLMPSISessionHelpers::SetCurrentEnvironment(const VRNString& identifier)
     return SUCCEEDED(preferences_saved) && SUCCEEDED(settings_saved) ? S_OK : E_FAIL;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
   }
 }

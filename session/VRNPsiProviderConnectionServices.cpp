@@ -33,5 +33,7 @@ HRESULT VRNPsiProviderConnectionServices::GetConnectedProvider(VRNString& provid
     return E_INVALIDARG;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
   }
 }

@@ -18,20 +18,20 @@ class XCAD_EXPORT VRNCkeParmDictionary {
   VRNCkeParmDictionary& operator=(const VRNCkeParmDictionary&) = delete;
 
   /// The type "String".
-  VRNIType_var GetStringType() const { return string_; }
+  const VRNIType_var& GetStringType() const { return string_; }
   /// The type "Integer" (32-bit signed values).
-  VRNIType_var GetIntegerType() const { return integer_; }
+  const VRNIType_var& GetIntegerType() const { return integer_; }
   /// The type "Real" (double values).
-  VRNIType_var GetRealType() const { return real_; }
+  const VRNIType_var& GetRealType() const { return real_; }
   /// The type "Boolean".
-  VRNIType_var GetBooleanType() const { return boolean_; }
+  const VRNIType_var& GetBooleanType() const { return boolean_; }
   /// The type "Time" (VRNTime values).
-  VRNIType_var GetTimeType() const { return time_; }
+  const VRNIType_var& GetTimeType() const { return time_; }
   /// The type "List" (values whose object offers VRNIList, with parameters as items).
-  VRNIType_var GetListType() const { return list_; }
+  const VRNIType_var& GetListType() const { return list_; }
   /// The type "Enumeration" (values held as the integer code of the item). Not of the kind of
   /// "Integer": it is a root type of its own.
-  VRNIType_var GetEnumerationType() const { return enumeration_; }
+  const VRNIType_var& GetEnumerationType() const { return enumeration_; }
 
  private:
   friend class VRNCkeGlobalFunctions;

@@ -17,7 +17,8 @@ using VRNICkeObject_var = VRNInterface_var<VRNICkeObject>;
 extern XCAD_EXPORT const IID IID_VRNICkeObject;
 
 /// An object that exposes named attributes, each a knowledge parameter. Attributes are read by
-/// name, usually through VRNCkeObjectAttrReadServices::GetListOfAttributes.
+/// name, usually through VRNCkeObjectAttrReadServices::GetListOfAttributes. Objects are not
+/// locked: callers serialize changes of the attributes with their reading.
 class XCAD_EXPORT VRNICkeObject : public VRNBaseUnknown {
  public:
   /// The attribute named `name` (exact, case-sensitive match); a null handle when the object

@@ -14,7 +14,8 @@ using VRNIList_var = VRNInterface_var<VRNIList>;
 extern XCAD_EXPORT const IID IID_VRNIList;
 
 /// An ordered list of items. The items of a list value are knowledge parameters
-/// (VRNICkeParm); the list itself holds any object or null, so readers test each item.
+/// (VRNICkeParm); the list itself holds any object or null, so readers test each item. Lists are
+/// not locked: callers serialize appends with reading.
 class XCAD_EXPORT VRNIList : public VRNBaseUnknown {
  public:
   /// Number of items.

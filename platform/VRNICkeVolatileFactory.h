@@ -32,8 +32,9 @@ class XCAD_EXPORT VRNICkeVolatileFactory : public VRNBaseUnknown {
   virtual VRNICkeParm_var CreateInteger(const VRNUnicodeString& name, int value);
   /// A "Real" parameter set to `value`.
   virtual VRNICkeParm_var CreateReal(const VRNUnicodeString& name, double value);
-  /// A "Boolean" parameter set to `value` (any non-zero is true).
-  virtual VRNICkeParm_var CreateBoolean(const VRNUnicodeString& name, VRNCke::Boolean value);
+  /// A "Boolean" parameter set to `value`. Taken as bool, so that any non-zero integer or
+  /// VRNCke::Boolean passed in is true (no narrowing to 16 bits on the way).
+  virtual VRNICkeParm_var CreateBoolean(const VRNUnicodeString& name, bool value);
   /// A "Time" parameter set to `value`.
   virtual VRNICkeParm_var CreateTime(const VRNUnicodeString& name, const VRNTime& value);
   /// An "Enumeration" parameter set to the item code `code`.

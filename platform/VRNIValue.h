@@ -68,8 +68,9 @@ class XCAD_EXPORT VRNIValue : public VRNBaseUnknown {
   virtual HRESULT SetInteger(int number) = 0;
   /// Sets a real value: S_OK, or E_INVALIDARG.
   virtual HRESULT SetReal(double number) = 0;
-  /// Sets a boolean value (any non-zero is true): S_OK, or E_INVALIDARG.
-  virtual HRESULT SetBoolean(VRNCke::Boolean truth) = 0;
+  /// Sets a boolean value: S_OK, or E_INVALIDARG. Taken as bool, so that any non-zero integer
+  /// or VRNCke::Boolean passed in is true.
+  virtual HRESULT SetBoolean(bool truth) = 0;
   /// Sets a time value: S_OK, or E_INVALIDARG.
   virtual HRESULT SetTime(const VRNTime& time) = 0;
   /// Sets an object value to a non-null object, or a list value to an object offering VRNIList:

@@ -112,9 +112,9 @@ class KnowledgeValue final : public VRNIValue {
     set_ = true;
     return S_OK;
   }
-  HRESULT SetBoolean(VRNCke::Boolean truth) override {
+  HRESULT SetBoolean(bool truth) override {
     if (kind_ != Kind::kBoolean) return E_INVALIDARG;
-    boolean_ = truth != 0;
+    boolean_ = truth;
     set_ = true;
     return S_OK;
   }
@@ -452,8 +452,7 @@ VRNICkeParm_var VRNICkeVolatileFactory::CreateReal(const VRNUnicodeString& name,
   }
 }
 
-VRNICkeParm_var VRNICkeVolatileFactory::CreateBoolean(const VRNUnicodeString& name,
-                                                      VRNCke::Boolean value) {
+VRNICkeParm_var VRNICkeVolatileFactory::CreateBoolean(const VRNUnicodeString& name, bool value) {
   try {
     KnowledgeValue* held = nullptr;
     VRNICkeParm_var parm =

@@ -94,7 +94,7 @@ TEST_F(KnowledgeTest, FactoryMakesSetParametersOfEachKind) {
   VRNICkeParm_var text = factory->CreateString("T", "abc");
   VRNICkeParm_var integer = factory->CreateInteger("I", -7);
   VRNICkeParm_var real = factory->CreateReal("R", 2.5);
-  VRNICkeParm_var truth = factory->CreateBoolean("B", 5);
+  VRNICkeParm_var truth = factory->CreateBoolean("B", 65536);  // not narrowed to 0
   VRNICkeParm_var time = factory->CreateTime("D", VRNTime(-5));
   VRNICkeParm_var code = factory->CreateEnumeration("E", 3);
   for (const VRNICkeParm_var* p : {&text, &integer, &real, &truth, &time, &code}) {

@@ -27,7 +27,6 @@ using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, HeapAllocator>;
 
 // Raw bytes are validated by the reader, but a \u escape of a lone low surrogate decodes to the
 // three bytes ED B0..BF xx, which are not UTF-8. Every encoded surrogate starts with ED A0..BF.
-// Only texts that hold a \u escape at all need the check (decided once per text).
 bool HasEncodedSurrogate(const char* text, rapidjson::SizeType length) {
   const auto* at = reinterpret_cast<const unsigned char*>(text);
   const auto* end = at + length;
@@ -41,8 +40,8 @@ bool HasEncodedSurrogate(const char* text, rapidjson::SizeType length) {
 // than kMaxDepth and strings that decode to invalid UTF-8.
 class CheckedHandler {
  public:
-  CheckedHandler(Document& document, bool has_escapes)
-      : document_(document), has_escapes_(has_escapes) {}
+  CheckedHandler(Document& document, const rapidjson::InsituStringStream& stream)
+      : document_(document), stream_(stream) {}
 
   bool Null() { return document_.Null(); }
   bool Bool(bool value) { return document_.Bool(value); }
@@ -76,12 +75,15 @@ class CheckedHandler {
     if (++depth_ > deepest_) deepest_ = depth_;
     return depth_ <= VRNOmxJsonObject::kMaxDepth;
   }
+  // A string is decoded in place from its start: when it had no escape, its text runs up to
+  // the closing quote that the stream has just passed, and it needs no check.
   bool Valid(const char* text, rapidjson::SizeType length) const {
-    return !has_escapes_ || !HasEncodedSurrogate(text, length);
+    const auto raw = static_cast<std::size_t>(stream_.src_ - 1 - text);
+    return raw == length || !HasEncodedSurrogate(text, length);
   }
 
   Document& document_;
-  const bool has_escapes_;
+  const rapidjson::InsituStringStream& stream_;
   int depth_ = 0;
 
  public:
@@ -90,18 +92,16 @@ class CheckedHandler {
 };
 
 // Feeds a document from an in-place text through the checked handler.
-// Feeds a document from a text through the checked handler (in place: the document's strings
-// point into the text).
-template <typename Stream, unsigned kFlags>
-struct CheckedParse {
-  Stream stream;
-  bool has_escapes;
+// Feeds a document from a text parsed in place through the checked handler (the document's
+// strings then point into the text).
+struct InsituParse {
+  rapidjson::InsituStringStream stream;
   bool ok = false;
   int deepest = 0;
   bool operator()(Document& document) {
-    CheckedHandler handler(document, has_escapes);
+    CheckedHandler handler(document, stream);
     Reader reader;
-    ok = !reader.Parse<kFlags>(stream, handler).IsError();
+    ok = !reader.Parse<kParseFlags>(stream, handler).IsError();
     deepest = handler.deepest_;
     return ok;
   }
@@ -403,8 +403,6 @@ bool Parsable(const std::string& text) {
          std::memchr(text.data(), '\0', text.size()) == nullptr;
 }
 
-bool HasEscapes(const std::string& text) { return text.find("\\u") != std::string::npos; }
-
 }  // namespace
 
 HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
@@ -412,8 +410,7 @@ HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
   auto storage = std::make_shared<Storage>(rapidjson::kNullType, ChunkSizeFor(text.size()));
   storage->text = std::move(text);
   storage->source_size = storage->text.size();
-  CheckedParse<rapidjson::InsituStringStream, kParseFlags> parse{
-      rapidjson::InsituStringStream(storage->text.data()), HasEscapes(storage->text)};
+  InsituParse parse{rapidjson::InsituStringStream(storage->text.data())};
   storage->document.Populate(parse);
   if (!parse.ok) return E_FAIL;
   storage->depth_bound = parse.deepest;

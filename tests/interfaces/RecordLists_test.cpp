@@ -261,7 +261,95 @@ TYPED_TEST_P(RecordListTest, CompareWithAFunction) {
 REGISTER_TYPED_TEST_SUITE_P(RecordListTest, OperationsOnSequences, EqualityCopiesAndPositions,
                             CompareWithAFunction);
 
-using ValueLists = ::testing::Types<VRNListValPLMPSIHelpParamInfos>;
+using ValueLists = ::testing::Types<VRNListValPLMPSIHelpParamInfos, VRNListValPLMPSIAttrInfos,
+                                    VRNListValPLMPSIHelpParamValuation>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Lists, RecordListTest, ValueLists);
+
+}  // namespace
+
+namespace {
+
+using xcad::test::CountingValue;
+using xcad::test::ElementTraits;
+
+// Valuations compare by identity: a list finds only its own elements.
+TEST(AttrValuationList, FindsOnlyItsOwnElements) {
+  {
+    VRNIValue* value = new CountingValue(7);
+    const PLMPSIAttrValuation valuation(ElementTraits<PLMPSIAttrInfos>::Make('A'), value);
+    value->Release();
+
+    VRNListValPLMPSIAttrValuation list;
+    list.Append(valuation);
+    list.Append(valuation);
+    EXPECT_EQ(value->RefCount(), 3u);  // the record and its two copies
+    EXPECT_EQ(list.Locate(valuation, 1), 0);
+    EXPECT_EQ(list.NbOccur(valuation), 0);
+    EXPECT_EQ(list.RemoveValue(valuation), 0);
+    EXPECT_EQ(list.Locate(list[2], 1), 2);
+    EXPECT_EQ(list.NbOccur(list[1]), 1);
+    EXPECT_EQ(list.RemoveDuplicates(), 0);
+
+    const VRNListValPLMPSIAttrValuation copy(list);
+    EXPECT_EQ(value->RefCount(), 5u);
+    EXPECT_EQ(list == list, 1);
+    EXPECT_EQ(list == copy, 0);  // same content, other records
+
+    VRNListValPLMPSIAttrValuation out;
+    VRNListValPLMPSIAttrValuation::Intersection(list, copy, out);
+    EXPECT_EQ(out.Size(), 0);
+    VRNListValPLMPSIAttrValuation::Intersection(list, list, out);
+    EXPECT_EQ(out.Size(), 2);
+
+    EXPECT_EQ(list.RemoveValue(list[1]), 1);
+    EXPECT_EQ(list.Size(), 1);
+  }
+  EXPECT_EQ(CountingValue::live, 0);
+}
+
+// An element without value equals nothing, not even a copy of itself.
+TEST(HelpParamValuationList, ElementWithoutValueIsNeverFound) {
+  VRNIValue* none = nullptr;
+  const PLMPSIHelpParamValuation empty(ElementTraits<PLMPSIHelpParamInfos>::Make('A'), none);
+  VRNListValPLMPSIHelpParamValuation list;
+  list.Append(empty);
+  list.Append(empty);
+  list.Append(ElementTraits<PLMPSIHelpParamValuation>::Make('B'));
+  EXPECT_EQ(list.Locate(empty, 1), 0);
+  EXPECT_EQ(list.Locate(list[1], 1), 0);
+  EXPECT_EQ(list.NbOccur(empty), 0);
+  EXPECT_EQ(list.RemoveValue(empty), 0);
+  EXPECT_EQ(list.RemoveDuplicates(), 0);
+  EXPECT_EQ(list.Size(), 3);
+  EXPECT_EQ(list == list, 1);  // the same list
+  const VRNListValPLMPSIHelpParamValuation copy(list);
+  EXPECT_EQ(list == copy, 0);  // position 1 holds no value
+  EXPECT_EQ(list.Locate(ElementTraits<PLMPSIHelpParamValuation>::Make('B'), 1), 3);
+}
+
+TEST(ListOfValuationLists, ElementsCompareAsLists) {
+  {
+    VRNIValue* value = new CountingValue(1);
+    VRNListValPLMPSIAttrValuation inner;
+    inner.Append(PLMPSIAttrValuation(ElementTraits<PLMPSIAttrInfos>::Make('A'), value));
+    value->Release();
+
+    VRNListValVRNListValPLMPSIAttrValuation lists;
+    lists.Append(VRNListValPLMPSIAttrValuation());
+    lists.Append(inner);
+    EXPECT_EQ(value->RefCount(), 2u);  // inner's record and the copy in `lists`
+    EXPECT_EQ(lists.Locate(VRNListValPLMPSIAttrValuation(), 1), 1);  // empty lists are equal
+    EXPECT_EQ(lists.Locate(inner, 1), 0);                            // a copy holds other records
+    EXPECT_EQ(lists.Locate(lists[2], 1), 2);
+    lists.Append(VRNListValPLMPSIAttrValuation());
+    EXPECT_EQ(lists.RemoveDuplicates(), 1);
+    EXPECT_EQ(lists.Size(), 2);
+    lists.Size(5, &lists[2]);
+    EXPECT_EQ(value->RefCount(), 5u);
+    lists.Size(1, nullptr);
+    EXPECT_EQ(value->RefCount(), 1u);
+  }
+  EXPECT_EQ(CountingValue::live, 0);
+}
 
 }  // namespace

@@ -123,7 +123,7 @@ class UserExitsTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               ("xcad-userexits-" + std::to_string(random()) + std::to_string(random()));
     ASSERT_TRUE(std::filesystem::create_directory(folder_));
-    xcad::test::SetEnv("XCAD_SETTINGS_DIR", folder_.c_str());
+    xcad::test::SetEnv("XCAD_SETTINGS_DIR", folder_.string().c_str());
     xcad::platform::ResetRepositoriesForTesting();
     VRNAdpSessionRegistry::Clear();
     ASSERT_EQ(VRNAdpSessionRegistry::ConnectProvider("PLM1"), S_OK);

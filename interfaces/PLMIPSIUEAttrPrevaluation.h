@@ -1,4 +1,4 @@
-// PLMIPSIUEAttrPrevaluation: interface of the session kit.
+// PLMIPSIUEAttrPrevaluation: user exit that proposes attribute values for new objects.
 #pragma once
 
 #include "VRNBaseUnknown.h"
@@ -16,9 +16,12 @@ extern XCAD_EXPORT const IID IID_PLMIPSIUEAttrPrevaluation;
 /// by customer code.
 class XCAD_EXPORT PLMIPSIUEAttrPrevaluation : public VRNBaseUnknown {
  public:
+  /// The interface holds no data: construction, copy and assignment only handle the object
+  /// base (a copy is a new object with its own reference count).
   PLMIPSIUEAttrPrevaluation();
   PLMIPSIUEAttrPrevaluation(const PLMIPSIUEAttrPrevaluation& other);
   PLMIPSIUEAttrPrevaluation(PLMIPSIUEAttrPrevaluation&& other);
+  /// Virtual, as for every platform object.
   ~PLMIPSIUEAttrPrevaluation() override;
   PLMIPSIUEAttrPrevaluation& operator=(const PLMIPSIUEAttrPrevaluation& other);
   PLMIPSIUEAttrPrevaluation& operator=(PLMIPSIUEAttrPrevaluation&& other);

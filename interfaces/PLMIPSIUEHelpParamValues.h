@@ -1,4 +1,4 @@
-// PLMIPSIUEHelpParamValues: interface of the session kit.
+// PLMIPSIUEHelpParamValues: user exit that declares the help parameters of its sibling exits.
 #pragma once
 
 #include "VRNBaseUnknown.h"
@@ -15,9 +15,12 @@ extern XCAD_EXPORT const IID IID_PLMIPSIUEHelpParamValues;
 /// code; the session helpers ask it for its declarations to read and store the parameters' values.
 class XCAD_EXPORT PLMIPSIUEHelpParamValues : public VRNBaseUnknown {
  public:
+  /// The interface holds no data: construction, copy and assignment only handle the object
+  /// base (a copy is a new object with its own reference count).
   PLMIPSIUEHelpParamValues();
   PLMIPSIUEHelpParamValues(const PLMIPSIUEHelpParamValues& other);
   PLMIPSIUEHelpParamValues(PLMIPSIUEHelpParamValues&& other);
+  /// Virtual, as for every platform object.
   ~PLMIPSIUEHelpParamValues() override;
   PLMIPSIUEHelpParamValues& operator=(const PLMIPSIUEHelpParamValues& other);
   PLMIPSIUEHelpParamValues& operator=(PLMIPSIUEHelpParamValues&& other);

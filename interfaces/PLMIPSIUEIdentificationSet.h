@@ -1,4 +1,4 @@
-// PLMIPSIUEIdentificationSet: interface of the session kit.
+// PLMIPSIUEIdentificationSet: user exit that decides which attributes identify an object.
 #pragma once
 
 #include "VRNBaseUnknown.h"
@@ -16,9 +16,12 @@ extern XCAD_EXPORT const IID IID_PLMIPSIUEIdentificationSet;
 /// User exit that decides which attributes identify an object. Implemented by customer code.
 class XCAD_EXPORT PLMIPSIUEIdentificationSet : public VRNBaseUnknown {
  public:
+  /// The interface holds no data: construction, copy and assignment only handle the object
+  /// base (a copy is a new object with its own reference count).
   PLMIPSIUEIdentificationSet();
   PLMIPSIUEIdentificationSet(const PLMIPSIUEIdentificationSet& other);
   PLMIPSIUEIdentificationSet(PLMIPSIUEIdentificationSet&& other);
+  /// Virtual, as for every platform object.
   ~PLMIPSIUEIdentificationSet() override;
   PLMIPSIUEIdentificationSet& operator=(const PLMIPSIUEIdentificationSet& other);
   PLMIPSIUEIdentificationSet& operator=(PLMIPSIUEIdentificationSet&& other);

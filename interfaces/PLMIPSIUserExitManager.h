@@ -1,4 +1,4 @@
-// PLMIPSIUserExitManager: interface of the session kit.
+// PLMIPSIUserExitManager: the exit manager that hands out the customer's user exits.
 #pragma once
 
 #include "VRNBaseUnknown.h"
@@ -15,9 +15,12 @@ extern XCAD_EXPORT const IID IID_PLMIPSIUserExitManager;
 /// "Representation_ExitManager").
 class XCAD_EXPORT PLMIPSIUserExitManager : public VRNBaseUnknown {
  public:
+  /// The interface holds no data: construction, copy and assignment only handle the object
+  /// base (a copy is a new object with its own reference count).
   PLMIPSIUserExitManager();
   PLMIPSIUserExitManager(const PLMIPSIUserExitManager& other);
   PLMIPSIUserExitManager(PLMIPSIUserExitManager&& other);
+  /// Virtual, as for every platform object.
   ~PLMIPSIUserExitManager() override;
   PLMIPSIUserExitManager& operator=(const PLMIPSIUserExitManager& other);
   PLMIPSIUserExitManager& operator=(PLMIPSIUserExitManager&& other);

@@ -1,4 +1,4 @@
-// VRNIPsiModelAttributes: interface of the session kit.
+// VRNIPsiModelAttributes: the attributes of a product model object, by declaration and by value.
 #pragma once
 
 #include "VRNBaseUnknown.h"
@@ -19,9 +19,12 @@ extern XCAD_EXPORT const IID IID_VRNIPsiModelAttributes;
 /// the checks made before a modification is committed. Implemented by the product model components.
 class XCAD_EXPORT VRNIPsiModelAttributes : public VRNBaseUnknown {
  public:
+  /// The interface holds no data: construction, copy and assignment only handle the object
+  /// base (a copy is a new object with its own reference count).
   VRNIPsiModelAttributes();
   VRNIPsiModelAttributes(const VRNIPsiModelAttributes& other);
   VRNIPsiModelAttributes(VRNIPsiModelAttributes&& other);
+  /// Virtual, as for every platform object.
   ~VRNIPsiModelAttributes() override;
   VRNIPsiModelAttributes& operator=(const VRNIPsiModelAttributes& other);
   VRNIPsiModelAttributes& operator=(VRNIPsiModelAttributes&& other);

@@ -1,4 +1,4 @@
-// VRNIPsiPLMProperties: interface of the session kit.
+// VRNIPsiPLMProperties: the PLM properties of a product object.
 #pragma once
 
 #include "VRNBaseUnknown.h"
@@ -17,9 +17,12 @@ extern XCAD_EXPORT const IID IID_VRNIPsiPLMProperties;
 /// The PLM properties of a product object. Implemented by the product model components.
 class XCAD_EXPORT VRNIPsiPLMProperties : public VRNBaseUnknown {
  public:
+  /// The interface holds no data: construction, copy and assignment only handle the object
+  /// base (a copy is a new object with its own reference count).
   VRNIPsiPLMProperties();
   VRNIPsiPLMProperties(const VRNIPsiPLMProperties& other);
   VRNIPsiPLMProperties(VRNIPsiPLMProperties&& other);
+  /// Virtual, as for every platform object.
   ~VRNIPsiPLMProperties() override;
   VRNIPsiPLMProperties& operator=(const VRNIPsiPLMProperties& other);
   VRNIPsiPLMProperties& operator=(VRNIPsiPLMProperties&& other);

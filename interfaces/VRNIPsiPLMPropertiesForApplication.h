@@ -1,4 +1,4 @@
-// VRNIPsiPLMPropertiesForApplication: interface of the session kit.
+// VRNIPsiPLMPropertiesForApplication: the PLM properties of a product object, per application.
 #pragma once
 
 #include "VRNBaseUnknown.h"
@@ -18,9 +18,12 @@ extern XCAD_EXPORT const IID IID_VRNIPsiPLMPropertiesForApplication;
 /// model components.
 class XCAD_EXPORT VRNIPsiPLMPropertiesForApplication : public VRNBaseUnknown {
  public:
+  /// The interface holds no data: construction, copy and assignment only handle the object
+  /// base (a copy is a new object with its own reference count).
   VRNIPsiPLMPropertiesForApplication();
   VRNIPsiPLMPropertiesForApplication(const VRNIPsiPLMPropertiesForApplication& other);
   VRNIPsiPLMPropertiesForApplication(VRNIPsiPLMPropertiesForApplication&& other);
+  /// Virtual, as for every platform object.
   ~VRNIPsiPLMPropertiesForApplication() override;
   VRNIPsiPLMPropertiesForApplication& operator=(const VRNIPsiPLMPropertiesForApplication& other);
   VRNIPsiPLMPropertiesForApplication& operator=(VRNIPsiPLMPropertiesForApplication&& other);

@@ -102,7 +102,7 @@ TEST(SessKitInterfaces, ModuleDeclaresEveryInterface) {
     const VRNMetaClass* meta = VRNFillDictionary::Find(*c.exported);
     ASSERT_NE(meta, nullptr);
     EXPECT_STREQ(meta->GetName(), c.name);
-    // Registering the same pair again is harmless; another meta class for it is refused.
+    // Registering the same pair again is harmless.
     EXPECT_EQ(VRNFillDictionary::Register(*c.exported, meta), S_FALSE);
   }
 }

@@ -11,4 +11,8 @@ namespace xcad::backend {
 /// The value of an environment variable, or null when it is not defined.
 const char* GetEnvironmentVariable(const char* name);
 
+/// Sets (value non-null) or removes (value null) an environment variable of the process.
+/// Returns false when the system refuses.
+bool SetEnvironmentVariable(const char* name, const char* value);
+
 }  // namespace xcad::backend

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "PlatformBackendInternal.h"
+
 namespace xcad::test {
 
 std::string CaptureStdout(const std::function<void()>& body) {
@@ -33,6 +35,10 @@ std::string TestDataDir() {
 std::string ExamplesDir() {
   const char* dir = std::getenv("XCAD_EXAMPLES");
   return dir != nullptr ? dir : "";
+}
+
+void SetEnv(const char* name, const char* value) {
+  xcad::backend::SetEnvironmentVariable(name, value);
 }
 
 std::string ReadFile(const std::string& path) {

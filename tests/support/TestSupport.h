@@ -19,6 +19,9 @@ std::string TestDataDir();
 /// Folder of the bundled examples (from XCAD_EXAMPLES), or the empty text when unset.
 std::string ExamplesDir();
 
+/// Sets (value non-null) or removes (value null) an environment variable of the test process.
+void SetEnv(const char* name, const char* value);
+
 /// Whole content of a file; the empty text when it cannot be read.
 std::string ReadFile(const std::string& path);
 

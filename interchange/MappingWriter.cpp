@@ -21,7 +21,7 @@ namespace {
 using xcad::mapping::FieldAccess;
 
 // What the JSON serializer writes for each byte of a string: 0 for the byte itself, else the
-// letter of its escape ('u' for the \u00XX form).
+// letter of its escape ('u' for the \u00xx form, in lower-case hexadecimal).
 struct EscapeTable {
   char code[256] = {};
   constexpr EscapeTable() {
@@ -53,7 +53,7 @@ void AppendString(const std::string& text, std::string& out) {
     out += '\\';
     out += code;
     if (code == 'u') {
-      static constexpr char kHex[] = "0123456789ABCDEF";
+      static constexpr char kHex[] = "0123456789abcdef";
       const unsigned char c = static_cast<unsigned char>(data[i]);
       out += "00";
       out += kHex[c >> 4];

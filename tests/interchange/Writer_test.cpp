@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "InterchangeTestSupport.h"
 #include "TestSupport.h"
 #include "VRNOmxJsonArray.h"

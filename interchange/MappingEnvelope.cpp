@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -177,6 +178,8 @@ HRESULT XCADMappingParser::CompressMT(const VRNUnicodeString& json, VRNUnicodeSt
     return status;
   } catch (const std::bad_alloc&) {
     return VRNZ_E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
   }
 }
 
@@ -214,6 +217,8 @@ HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
     return S_OK;
   } catch (const std::bad_alloc&) {
     return VRNZ_E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
   }
 }
 
@@ -236,6 +241,8 @@ HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnic
     return status;
   } catch (const std::bad_alloc&) {
     return VRNZ_E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -240,9 +241,14 @@ int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
 
 std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
 
+// Room made up front for the elements of an array about to be read. A hostile text can hold
+// millions of tiny elements that are refused at once: past this many, the lists and sets grow
+// with what is really accepted.
+std::size_t Expected(std::size_t elements) { return std::min<std::size_t>(elements, 4096); }
+
 // The identifiers of the instances a reference already lists.
 void IndexInstances(const XCADMappingInstanceList& list, std::size_t extra, PairIndex& index) {
-  index.Reserve(list.size() + extra);
+  index.Reserve(list.size() + Expected(extra));
   for (const XCADMappingInstance& instance : list) {
     const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
     index.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
@@ -251,6 +257,7 @@ void IndexInstances(const XCADMappingInstanceList& list, std::size_t extra, Pair
 
 template <typename List>
 void Grow(List& list, std::size_t extra) {
+  extra = Expected(extra);
   if (list.capacity() < list.size() + extra) {
     list.reserve(std::max(list.size() + extra, list.size() * 3 / 2));
   }
@@ -272,7 +279,7 @@ bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& lis
 class TableWriter {
  public:
   TableWriter(XCADMappingTable& table, std::size_t extra) : list_(table.GetReferences()) {
-    index_.Reserve(list_.size() + extra);
+    index_.Reserve(list_.size() + Expected(extra));
     for (const XCADMappingReference& reference : list_) {
       const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
       index_.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
@@ -482,6 +489,8 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
     }
   } catch (const std::bad_alloc&) {
     status = E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    status = E_FAIL;
   }
   if (XCADLogger::IsActive()) {
     XCADLogger::log(XCADLogger::ToString(table),
@@ -495,6 +504,18 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
 using namespace xcad::interchange;
 
 namespace {
+
+// Runs a reader for an exported operation: exceptions become statuses.
+template <typename Read>
+HRESULT Guarded(Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
 // moving the payload to the front of the text first.
@@ -549,6 +570,8 @@ HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
     return ReadDocument(document, table);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
   }
 }
 
@@ -558,23 +581,20 @@ HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,
     return ReadDocument(ValueOf(document), table);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
   }
 }
 
-#define XCAD_READER_ENTRY(call)     \
-  try {                             \
-    return call;                    \
-  } catch (const std::bad_alloc&) { \
-    return E_OUTOFMEMORY;           \
-  }
-
-HRESULT XCADMappingParser::ParseRefV11(const VRNOmxJsonObject& document, XCADMappingTable& table){
-    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV11))}
+HRESULT XCADMappingParser::ParseRefV11(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV11); });
+}
 
 HRESULT XCADMappingParser::ParseInstV11(const VRNOmxJsonObject& reference_node,
                                         XCADMappingReference& reference) {
-  XCAD_READER_ENTRY(
-      ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV11))
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV11);
+  });
 }
 
 bool XCADMappingParser::GotAllMandatoryAttrs(const MandatoryRecord& record) {
@@ -585,37 +605,48 @@ int XCADMappingParser::GetStamp(const VRNOmxJsonObject& node, VRNUnicodeString& 
   return XCADXSSVersioning::GetStampParser(node, stamp);
 }
 
-HRESULT XCADMappingParser::ParseRefV6(const VRNOmxJsonObject& document, XCADMappingTable& table){
-    XCAD_READER_ENTRY(ReadReferencesV6(ValueOf(document), table))}
+HRESULT XCADMappingParser::ParseRefV6(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferencesV6(ValueOf(document), table); });
+}
 
 HRESULT XCADMappingParser::ParseRefInstV6(const VRNOmxJsonObject& document,
-                                          XCADMappingReference& reference){
-    XCAD_READER_ENTRY(ReadInstancesV6(ValueOf(document), reference))}
+                                          XCADMappingReference& reference) {
+  return Guarded([&] { return ReadInstancesV6(ValueOf(document), reference); });
+}
 
-HRESULT XCADMappingParser::ParseRefV7(const VRNOmxJsonObject& document, XCADMappingTable& table){
-    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV7))}
+HRESULT XCADMappingParser::ParseRefV7(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV7); });
+}
 
-HRESULT XCADMappingParser::ParseRefV8(const VRNOmxJsonObject& document, XCADMappingTable& table){
-    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV8))}
+HRESULT XCADMappingParser::ParseRefV8(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV8); });
+}
 
-HRESULT XCADMappingParser::ParseRefV9(const VRNOmxJsonObject& document, XCADMappingTable& table){
-    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV9))}
+HRESULT XCADMappingParser::ParseRefV9(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV9); });
+}
 
-HRESULT XCADMappingParser::ParseRefV10(const VRNOmxJsonObject& document, XCADMappingTable& table){
-    XCAD_READER_ENTRY(ReadReferences(ValueOf(document), table, kRulesV10))}
+HRESULT XCADMappingParser::ParseRefV10(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV10); });
+}
 
 HRESULT XCADMappingParser::ParseInstV7(const VRNOmxJsonObject& reference_node,
-                                       XCADMappingReference& reference){
-    XCAD_READER_ENTRY(ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference,
-                                    kRulesV7))}
+                                       XCADMappingReference& reference) {
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV7);
+  });
+}
 
 HRESULT XCADMappingParser::ParseInstV8(const VRNOmxJsonObject& reference_node,
-                                       XCADMappingReference& reference){
-    XCAD_READER_ENTRY(ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference,
-                                    kRulesV8))}
+                                       XCADMappingReference& reference) {
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV8);
+  });
+}
 
 HRESULT XCADMappingParser::ParseInstV10(const VRNOmxJsonObject& reference_node,
                                         XCADMappingReference& reference) {
-  XCAD_READER_ENTRY(
-      ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV10))
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV10);
+  });
 }

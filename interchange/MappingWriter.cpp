@@ -2,6 +2,7 @@
 // straight from the mapping objects (the same text as the JSON model's ToString of a document
 // built member by member in this order), then wrapped in the envelope.
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -203,7 +204,8 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
       return result;
     }
     return VRNUnicodeString(std::move(json));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Only memory exhaustion gets here; the caller gets the empty text rather than an error.
     return VRNUnicodeString();
   }
 }

@@ -43,6 +43,8 @@ struct FailureCase {
 
 TEST(Reader, FailureTable) {
   const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  std::string many_empty = "{}";
+  for (int i = 0; i < 50000; ++i) many_empty += ",{}";
   const FailureCase cases[] = {
       {"not json", "hello", E_FAIL, {}, 0},
       {"truncated json", Doc(Ref("A", "TA", false)).substr(0, 30), E_FAIL, {}, 0},
@@ -99,6 +101,12 @@ TEST(Reader, FailureTable) {
        0},
       {"keys of the wrong types",
        Doc("{'xCADId':1,'TesmoId':null,'IsLocal':'true','XCADSynchroStamp':[]}"),
+       E_FAIL,
+       {kInput, std::string(kMissing) + "IsLocal", std::string(kMissing) + "TesmoId",
+        std::string(kMissing) + "XCADSynchroStamp", std::string(kMissing) + "xCADId", kDump},
+       0},
+      {"many empty elements",
+       Doc(many_empty),
        E_FAIL,
        {kInput, std::string(kMissing) + "IsLocal", std::string(kMissing) + "TesmoId",
         std::string(kMissing) + "XCADSynchroStamp", std::string(kMissing) + "xCADId", kDump},

@@ -10,6 +10,7 @@
 #include <memory>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,74 +110,84 @@ bool AllValued(const KeyRead (&reads)[N], std::size_t count) {
   return JudgeMandatoryRecord(record);
 }
 
+// One member of a node as a typed read sees it: absent, a string, a boolean, or another value.
+struct FieldValue {
+  enum Kind : std::uint8_t { kAbsent, kString, kBool, kOther };
+  Kind kind = kAbsent;
+  std::string_view text;  // NUL-terminated where it is stored
+  bool flag = false;
+};
+
 // The members of a reference or instance node that the readers look at: the first member of
-// each name, as the JSON model's typed reads find it, collected in one pass over the node.
+// each name, as the JSON model's typed reads find it.
 struct Fields {
-  const JsonValue* xcad_id = nullptr;
-  const JsonValue* tesmo_id = nullptr;
-  const JsonValue* ref_id = nullptr;
-  const JsonValue* is_local = nullptr;
-  const JsonValue* is_set = nullptr;
-  const JsonValue* stamp = nullptr;
-  const JsonValue* ce_stamp = nullptr;
-  const JsonValue* custom_data = nullptr;
-  const JsonValue* instances = nullptr;
+  FieldValue xcad_id, tesmo_id, ref_id, is_local, is_set, stamp, ce_stamp, custom_data;
+  // The first "Instances" member (kOther when there is one), and its value in a document.
+  FieldValue instances;
+  const JsonValue* instances_value = nullptr;
 };
 
 bool Named(const char* name, std::string_view key) {
   return std::memcmp(name, key.data(), key.size()) == 0;
 }
 
-void Collect(const JsonValue& node, Fields& fields) {
-  if (!node.IsObject()) return;
-  for (auto it = node.MemberBegin(), end = node.MemberEnd(); it != end; ++it) {
-    const char* name = it->name.GetString();
-    const JsonValue** slot = nullptr;
-    switch (it->name.GetStringLength()) {
-      case 5:
-        if (Named(name, kRefId)) slot = &fields.ref_id;
-        break;
-      case 6:
-        if (Named(name, kXCADId)) slot = &fields.xcad_id;
-        break;
-      case 7:
-        if (Named(name, kTesmoId)) {
-          slot = &fields.tesmo_id;
-        } else if (Named(name, kIsLocal)) {
-          slot = &fields.is_local;
-        } else if (Named(name, kCEStamp)) {
-          slot = &fields.ce_stamp;
-        }
-        break;
-      case 8:
-        if (Named(name, kIsSetXSS)) slot = &fields.is_set;
-        break;
-      case 9:
-        if (Named(name, kInstances)) slot = &fields.instances;
-        break;
-      case 10:
-        if (Named(name, kCustomData)) slot = &fields.custom_data;
-        break;
-      case 16:
-        if (Named(name, kStamp)) slot = &fields.stamp;
-        break;
-      default:
-        break;
-    }
-    if (slot != nullptr && *slot == nullptr) *slot = &it->value;
+// The field of `fields` that a member named `name` fills, or null for the other members.
+FieldValue* Slot(Fields& fields, const char* name, std::size_t length) {
+  switch (length) {
+    case 5:
+      return Named(name, kRefId) ? &fields.ref_id : nullptr;
+    case 6:
+      return Named(name, kXCADId) ? &fields.xcad_id : nullptr;
+    case 7:
+      if (Named(name, kTesmoId)) return &fields.tesmo_id;
+      if (Named(name, kIsLocal)) return &fields.is_local;
+      if (Named(name, kCEStamp)) return &fields.ce_stamp;
+      return nullptr;
+    case 8:
+      return Named(name, kIsSetXSS) ? &fields.is_set : nullptr;
+    case 9:
+      return Named(name, kInstances) ? &fields.instances : nullptr;
+    case 10:
+      return Named(name, kCustomData) ? &fields.custom_data : nullptr;
+    case 16:
+      return Named(name, kStamp) ? &fields.stamp : nullptr;
+    default:
+      return nullptr;
   }
 }
 
-// Typed reads of a collected member, with the results of the JSON model's reads.
-bool AsString(const JsonValue* value, std::string_view& text) {
-  if (value == nullptr || !value->IsString()) return false;
-  text = std::string_view(value->GetString(), value->GetStringLength());
+// Fills `fields` from a node of a document, in one pass over its members.
+void Collect(const JsonValue& node, Fields& fields) {
+  if (!node.IsObject()) return;
+  for (auto it = node.MemberBegin(), end = node.MemberEnd(); it != end; ++it) {
+    FieldValue* slot = Slot(fields, it->name.GetString(), it->name.GetStringLength());
+    if (slot == nullptr || slot->kind != FieldValue::kAbsent) continue;
+    const JsonValue& value = it->value;
+    if (slot == &fields.instances) {
+      slot->kind = FieldValue::kOther;
+      fields.instances_value = &value;
+    } else if (value.IsString()) {
+      slot->kind = FieldValue::kString;
+      slot->text = std::string_view(value.GetString(), value.GetStringLength());
+    } else if (value.IsBool()) {
+      slot->kind = FieldValue::kBool;
+      slot->flag = value.GetBool();
+    } else {
+      slot->kind = FieldValue::kOther;
+    }
+  }
+}
+
+// Typed reads of a field, with the results of the JSON model's reads.
+bool AsString(const FieldValue& value, std::string_view& text) {
+  if (value.kind != FieldValue::kString) return false;
+  text = value.text;
   return true;
 }
 
-bool AsBool(const JsonValue* value, bool& flag) {
-  if (value == nullptr || !value->IsBool()) return false;
-  flag = value->GetBool();
+bool AsBool(const FieldValue& value, bool& flag) {
+  if (value.kind != FieldValue::kBool) return false;
+  flag = value.flag;
   return true;
 }
 
@@ -278,14 +289,18 @@ bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& lis
 // reference (IsLocal false) is there: the references the table held before the read count.
 class TableWriter {
  public:
-  TableWriter(XCADMappingTable& table, std::size_t extra) : list_(table.GetReferences()) {
+  // References are appended to `staging` when given (the caller moves them into the table
+  // later), else to the table's list.
+  TableWriter(XCADMappingTable& table, std::size_t extra,
+              XCADMappingReferenceList* staging = nullptr)
+      : list_(table.GetReferences()), target_(staging != nullptr ? *staging : list_) {
     index_.Reserve(list_.size() + Expected(extra));
     for (const XCADMappingReference& reference : list_) {
       const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
       index_.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
       has_root_ = has_root_ || !object.GetIsLocal();
     }
-    Grow(list_, extra);
+    Grow(target_, extra);
   }
 
   // Appends `reference` unless the table refuses it; false when refused.
@@ -296,16 +311,68 @@ class TableWriter {
     if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
       return false;
     }
-    list_.push_back(std::move(reference));
+    target_.push_back(std::move(reference));
     has_root_ = has_root_ || is_root;
     return true;
   }
 
  private:
   XCADMappingReferenceList& list_;
+  XCADMappingReferenceList& target_;
   PairIndex index_;
   bool has_root_ = false;
 };
+
+// The instance a node describes: E_FAIL when a mandatory key is missing or it has no stamp.
+HRESULT BuildInstance(const Fields& fields, const Rules& rules,
+                      std::optional<XCADMappingInstance>& out) {
+  std::string_view xcad_id, tesmo_id, ref_id, stored;
+  bool is_local = false;
+  bool is_set = false;
+  KeyRead reads[6];
+  std::size_t count = 0;
+  reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
+  reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
+  reads[count++] = {kRefId, AsString(fields.ref_id, ref_id)};
+  reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
+  if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
+  if (rules.instance_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
+  if (!AllValued(reads, count)) return E_FAIL;
+  VRNUnicodeString stamp;
+  const int version = StampOf(fields, stamp);
+  if (version < 0) return E_FAIL;
+  std::string_view custom_data = kNull;
+  AsString(fields.custom_data, custom_data);
+  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(ref_id), Text(custom_data),
+              is_local);
+  FieldAccess::Instance(*out).SetXSSVersion(version);
+  return S_OK;
+}
+
+// The reference a node describes, without its instances: E_FAIL when a mandatory key is
+// missing or it has no stamp.
+HRESULT BuildReference(const Fields& fields, const Rules& rules,
+                       std::optional<XCADMappingReference>& out) {
+  std::string_view xcad_id, tesmo_id, stored;
+  bool is_local = false;
+  bool is_set = false;
+  KeyRead reads[5];
+  std::size_t count = 0;
+  reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
+  reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
+  reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
+  if (rules.reference_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
+  if (rules.reference_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
+  if (!AllValued(reads, count)) return E_FAIL;
+  VRNUnicodeString stamp;
+  const int version = StampOf(fields, stamp);
+  if (version < 0) return E_FAIL;
+  std::string_view custom_data = kNull;
+  AsString(fields.custom_data, custom_data);
+  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(custom_data), is_local);
+  FieldAccess::Reference(*out).SetXSSVersion(version);
+  return S_OK;
+}
 
 // "Instances" of a reference node of versions 7 to 12.
 HRESULT ReadInstances(const JsonValue* array, XCADMappingReference& reference, const Rules& rules) {
@@ -319,29 +386,21 @@ HRESULT ReadInstances(const JsonValue* array, XCADMappingReference& reference, c
     if (!element.IsObject()) return kJsonReadFailure;
     Fields fields;
     Collect(element, fields);
-    std::string_view xcad_id, tesmo_id, ref_id, stored;
-    bool is_local = false;
-    bool is_set = false;
-    KeyRead reads[6];
-    std::size_t count = 0;
-    reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
-    reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
-    reads[count++] = {kRefId, AsString(fields.ref_id, ref_id)};
-    reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
-    if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
-    if (rules.instance_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
-    if (!AllValued(reads, count)) return E_FAIL;
-    VRNUnicodeString stamp;
-    const int version = StampOf(fields, stamp);
-    if (version < 0) return E_FAIL;
-    std::string_view custom_data = kNull;
-    AsString(fields.custom_data, custom_data);
-    XCADMappingInstance instance(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(ref_id),
-                                 Text(custom_data), is_local);
-    FieldAccess::Instance(instance).SetXSSVersion(version);
-    if (!AppendInstance(std::move(instance), list, index)) return E_FAIL;
+    std::optional<XCADMappingInstance> instance;
+    if (FAILED(BuildInstance(fields, rules, instance))) return E_FAIL;
+    if (!AppendInstance(std::move(*instance), list, index)) return E_FAIL;
   }
   return S_OK;
+}
+
+// The end of reading a reference: its instances (read into it), then the table's refusal rules.
+HRESULT FinishReference(XCADMappingReference&& reference, HRESULT instances, const Rules& rules,
+                        TableWriter& writer) {
+  if (FAILED(instances)) {
+    if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
+    return instances;
+  }
+  return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
 }
 
 // "References" of versions 7 to 12.
@@ -355,33 +414,13 @@ HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table, const
     if (!element.IsObject()) return kJsonReadFailure;
     Fields fields;
     Collect(element, fields);
-    std::string_view xcad_id, tesmo_id, stored;
-    bool is_local = false;
-    bool is_set = false;
-    KeyRead reads[5];
-    std::size_t count = 0;
-    reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
-    reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
-    reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
-    if (rules.reference_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
-    if (rules.reference_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
-    if (!AllValued(reads, count)) return E_FAIL;
-    VRNUnicodeString stamp;
-    const int version = StampOf(fields, stamp);
-    if (version < 0) return E_FAIL;
-    std::string_view custom_data = kNull;
-    AsString(fields.custom_data, custom_data);
-    XCADMappingReference reference(Text(xcad_id), Text(tesmo_id), std::move(stamp),
-                                   Text(custom_data), is_local);
-    FieldAccess::Reference(reference).SetXSSVersion(version);
-    if (fields.instances != nullptr) {
-      const HRESULT status = ReadInstances(fields.instances, reference, rules);
-      if (FAILED(status)) {
-        if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
-        return status;
-      }
-    }
-    if (!writer.Append(std::move(reference))) return E_FAIL;
+    std::optional<XCADMappingReference> reference;
+    if (FAILED(BuildReference(fields, rules, reference))) return E_FAIL;
+    const HRESULT instances = fields.instances_value != nullptr
+                                  ? ReadInstances(fields.instances_value, *reference, rules)
+                                  : S_OK;
+    const HRESULT status = FinishReference(std::move(*reference), instances, rules, writer);
+    if (FAILED(status)) return status;
   }
   return S_OK;
 }

@@ -57,6 +57,9 @@ std::string Doc(const std::string& references, int version = 12) {
   return Json("{'version':" + std::to_string(version) + ",'References':[" + references + "]}");
 }
 
+// A text with a NUL byte after the document.
+constexpr char kWithNul[] = "{\"version\":12,\"References\":[]}\0";
+
 // Texts of every kind the reader meets, the usual and the odd ones.
 std::vector<std::string> Texts() {
   std::vector<std::string> texts = {
@@ -132,7 +135,7 @@ std::vector<std::string> Texts() {
       Json("{'version':12,'References':[],'deep':") + std::string(1200, '[') +
           std::string(1200, ']') + "}",
       "{\"version\":12,\"References\":[],\"x\":\"\xC3\x28\"}",
-      std::string("{\"version\":12,\"References\":[]}\0", 33),
+      std::string(kWithNul, sizeof kWithNul - 1),
   };
   for (int version = 6; version <= 12; ++version) {
     texts.push_back(Example("v" + std::to_string(version) + "_assembly.json"));

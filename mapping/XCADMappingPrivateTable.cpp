@@ -1,0 +1,173 @@
+#include "XCADMappingPrivateTable.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "VRNGetEnv.h"
+#include "XCADMappingFieldsInternal.h"
+
+namespace {
+
+int ComputeCurrentVersion() { return VRNGetEnv("RollBackMappingVersion") != nullptr ? 11 : 12; }
+
+// Fixed while the library's static data is initialized, before any caller can run. Until then
+// it holds 0 (static storage is zeroed first), which GetCurrentVersion recognizes, so that a
+// static initializer of another file that makes a table still gets the right version.
+int current_version = ComputeCurrentVersion();
+
+using xcad::mapping::FieldAccess;
+
+// The first reference of `references` whose field (read by `field`) is exactly `id`, or null.
+template <typename Field>
+const XCADMappingReference* FindReference(const XCADMappingReferenceList& references,
+                                          const VRNUnicodeString& id, Field field) {
+  for (const XCADMappingReference& listed : references) {
+    if (field(FieldAccess::Object(listed)) == id) return &listed;
+  }
+  return nullptr;
+}
+
+// The first instance, reference by reference, whose field (read by `field`) is exactly `id`,
+// or null.
+template <typename Field>
+const XCADMappingInstance* FindInstance(const XCADMappingReferenceList& references,
+                                        const VRNUnicodeString& id, Field field) {
+  for (const XCADMappingReference& listed : references) {
+    for (const XCADMappingInstance& candidate : FieldAccess::Reference(listed).GetInstances()) {
+      if (field(FieldAccess::Object(candidate)) == id) return &candidate;
+    }
+  }
+  return nullptr;
+}
+
+const VRNUnicodeString& XCADIDOf(const XCADMappingPrivateObject& o) {
+  return FieldAccess::XCADID(o);
+}
+const VRNUnicodeString& TesmoIDOf(const XCADMappingPrivateObject& o) {
+  return FieldAccess::TesmoID(o);
+}
+
+}  // namespace
+
+XCADMappingPrivateTable::XCADMappingPrivateTable() : version_(GetCurrentVersion()) {}
+
+XCADMappingPrivateTable::~XCADMappingPrivateTable() = default;
+
+int XCADMappingPrivateTable::GetCurrentVersion() {
+  return current_version != 0 ? current_version : ComputeCurrentVersion();
+}
+
+XCADMappingPrivateTable& XCADMappingPrivateTable::SetVersion(const int& version) {
+  version_ = version;
+  return *this;
+}
+
+HRESULT XCADMappingPrivateTable::AddReference(XCADMappingReference reference) {
+  for (const XCADMappingReference& listed : references_) {
+    if (listed == reference) return E_FAIL;
+  }
+  if (!reference.GetIsLocal() && HasRootReference()) return E_FAIL;
+  try {
+    references_.push_back(std::move(reference));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT XCADMappingPrivateTable::RemoveReference(XCADMappingReference reference) {
+  const auto found = std::find(references_.begin(), references_.end(), reference);
+  if (found == references_.end()) return E_FAIL;
+  references_.erase(found);
+  return S_OK;
+}
+
+HRESULT XCADMappingPrivateTable::AddInstance(XCADMappingInstance& instance,
+                                             XCADMappingReference reference) {
+  for (XCADMappingReference& listed : references_) {
+    if (listed == reference) return listed.AddInstance(instance);
+  }
+  return E_FAIL;
+}
+
+HRESULT XCADMappingPrivateTable::RemoveInstance(XCADMappingInstance& instance,
+                                                XCADMappingReference reference) {
+  for (XCADMappingReference& listed : references_) {
+    if (listed == reference) return listed.RemoveInstance(instance);
+  }
+  return E_FAIL;
+}
+
+HRESULT XCADMappingPrivateTable::GetReferenceFromXCADId(VRNUnicodeString xcad_id,
+                                                        XCADMappingReference& reference) const {
+  const XCADMappingReference* found = FindReference(references_, xcad_id, XCADIDOf);
+  if (found == nullptr) return E_FAIL;
+  reference = *found;
+  return S_OK;
+}
+
+HRESULT XCADMappingPrivateTable::GetReferenceFromTesmoId(VRNUnicodeString tesmo_id,
+                                                         XCADMappingReference& reference) const {
+  const XCADMappingReference* found = FindReference(references_, tesmo_id, TesmoIDOf);
+  if (found == nullptr) return E_FAIL;
+  reference = *found;
+  return S_OK;
+}
+
+HRESULT XCADMappingPrivateTable::GetInstanceFromXCADId(VRNUnicodeString xcad_id,
+                                                       XCADMappingInstance& instance) const {
+  const XCADMappingInstance* found = FindInstance(references_, xcad_id, XCADIDOf);
+  if (found == nullptr) return E_FAIL;
+  instance = *found;
+  return S_OK;
+}
+
+HRESULT XCADMappingPrivateTable::GetInstanceFromTesmoId(VRNUnicodeString tesmo_id,
+                                                        XCADMappingInstance& instance) const {
+  const XCADMappingInstance* found = FindInstance(references_, tesmo_id, TesmoIDOf);
+  if (found == nullptr) return E_FAIL;
+  instance = *found;
+  return S_OK;
+}
+
+bool XCADMappingPrivateTable::HasRootReference() const {
+  return std::any_of(
+      references_.begin(), references_.end(),
+      [](const XCADMappingReference& listed) { return !FieldAccess::Object(listed).GetIsLocal(); });
+}
+
+HRESULT XCADMappingPrivateTable::GetRootReference(XCADMappingReference& reference) const {
+  for (const XCADMappingReference& listed : references_) {
+    if (!FieldAccess::Object(listed).GetIsLocal()) {
+      reference = listed;
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
+XCADMappingObjectList XCADMappingPrivateTable::GetContent() const {
+  XCADMappingObjectList content;
+  std::size_t count = references_.size();
+  for (const XCADMappingReference& listed : references_) {
+    count += FieldAccess::Reference(listed).GetInstances().size();
+  }
+  content.reserve(count);
+  for (const XCADMappingReference& listed : references_) {
+    content.push_back(listed);
+    for (const XCADMappingInstance& instance : FieldAccess::Reference(listed).GetInstances()) {
+      content.push_back(instance);
+    }
+  }
+  return content;
+}
+
+XCADMappingInstanceList XCADMappingPrivateTable::GetInstances() const {
+  XCADMappingInstanceList instances;
+  for (const XCADMappingReference& listed : references_) {
+    const XCADMappingInstanceList& own = FieldAccess::Reference(listed).GetInstances();
+    instances.insert(instances.end(), own.begin(), own.end());
+  }
+  return instances;
+}

@@ -4,8 +4,8 @@
 
 #include "VRNMetaClass.h"
 
-const IID IID_VRNBaseUnknown = {0x00000000, 0x0000, 0x0000,
-                                {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID IID_VRNBaseUnknown = {
+    0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 HRESULT VRNBaseUnknown::QueryInterface(const IID& iid, void** out) {
   if (out == nullptr) return E_POINTER;
@@ -42,8 +42,8 @@ HRESULT VRNBaseUnknown::GetIDsOfNames(const IID&, char**, unsigned int, unsigned
   return E_NOTIMPL;
 }
 
-HRESULT VRNBaseUnknown::Invoke(std::int32_t, const IID&, unsigned int, unsigned short, void*,
-                               void*, void*, unsigned int*) {
+HRESULT VRNBaseUnknown::Invoke(std::int32_t, const IID&, unsigned int, unsigned short, void*, void*,
+                               void*, unsigned int*) {
   return E_NOTIMPL;
 }
 

@@ -15,9 +15,7 @@ class VRNListVal {
   int Size() const { return static_cast<int>(items_.size()); }
   /// The value at `position`, from 1 to Size(). The position must be in range.
   T& operator[](int position) { return items_[static_cast<std::size_t>(position - 1)]; }
-  const T& operator[](int position) const {
-    return items_[static_cast<std::size_t>(position - 1)];
-  }
+  const T& operator[](int position) const { return items_[static_cast<std::size_t>(position - 1)]; }
   /// Appends a copy of `value`.
   void Append(const T& value) { items_.push_back(value); }
   /// Appends `value`, moving it in.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "VRNOmxKeyString.h"
 #include "VRNOmxOSet.h"
@@ -17,15 +18,19 @@ namespace xcad::json {
 struct Node;
 }  // namespace xcad::json
 
-/// A JSON object. A handle over shared JSON data: objects and arrays read from a document
-/// (GetJsonObject, GetJsonArray) are views into it that keep it alive; Put operations add
-/// members in the order in which they are put, and the text forms keep that order.
+/// A JSON object. A handle over shared JSON data: copies of a handle are further handles on the
+/// same data; objects and arrays read from a document (GetJsonObject, GetJsonArray) are views
+/// into it that keep it alive and see later changes of it. Put operations add members in the
+/// order in which they are put, and the text forms keep that order.
 ///
 /// Loading refuses text that is not one JSON value, invalid UTF-8, and documents nested deeper
-/// than kMaxDepth levels, with a negative status.
+/// than kMaxDepth levels, with a negative status. When a document holds a name more than once,
+/// every read finds the first member of that name. A handle that was moved from reads as an
+/// empty object and can be filled again.
 class XCAD_EXPORT VRNOmxJsonObject {
  public:
-  /// Deepest nesting of arrays and objects that LoadFromString accepts.
+  /// Deepest nesting of arrays and objects that LoadFromString accepts ("[[]]" nests 2 levels)
+  /// and that PutJsonArray/PutJsonObject let a tree reach: texts can then always be written.
   static constexpr int kMaxDepth = 1000;
 
   /// A new empty object.
@@ -38,10 +43,12 @@ class XCAD_EXPORT VRNOmxJsonObject {
   ~VRNOmxJsonObject();
 
   /// Replaces the content by the JSON text: S_OK, or E_FAIL (not JSON, invalid UTF-8, too deep,
-  /// or empty text) leaving the object as it was. The top-level value need not be an object;
-  /// IsValidJsonObject then answers false.
+  /// or empty text; E_OUTOFMEMORY when memory runs out) leaving the object as it was. Every
+  /// handle on the object sees the new content; views taken before keep the old one. The
+  /// top-level value need not be an object; IsValidJsonObject then answers false.
   HRESULT LoadFromString(const VRNOmxUTF8String& text);
-  /// As above; the text's buffer may be parsed in place (its content is then unspecified).
+  /// As above, parsing the text's buffer in place (the fast way for large texts): the object
+  /// takes the buffer over and `text` is left empty or unspecified.
   HRESULT LoadFromString(VRNOmxUTF8String&& text);
 
   /// True when the object has no member (also when the loaded value is not an object).
@@ -49,9 +56,10 @@ class XCAD_EXPORT VRNOmxJsonObject {
   /// True when the loaded value is a JSON object (always true for a new object).
   bool IsValidJsonObject() const;
 
-  /// Indented text, for logs.
+  /// Indented text (two spaces per level), for logs.
   VRNUnicodeString PrettyPrint() const;
-  /// Compact text.
+  /// Compact text: valid UTF-8 JSON, non-ASCII characters written as they are, members in
+  /// their order.
   VRNUnicodeString ToString() const;
 
   /// True when a member is named `key`.
@@ -73,6 +81,12 @@ class XCAD_EXPORT VRNOmxJsonObject {
   /// Fills `keys` (cleared first) with the member names; S_OK.
   HRESULT GetKeys(VRNOmxOSet& keys) const;
 
+  // The Put operations add a member named `key`, or replace the value of the first member of
+  // that name, and return the object. Text that is not valid UTF-8 (key or string) is stored
+  // with U+FFFD in place of each invalid byte. Nothing is put when the loaded value is not an
+  // object, when memory runs out, or when a copied array or object would nest the tree deeper
+  // than kMaxDepth.
+
   /// Adds an integer member; returns the object.
   VRNOmxJsonObject& PutInteger(const VRNOmxKeyString& key, int value);
   /// Adds a string member; returns the object.
@@ -84,8 +98,13 @@ class XCAD_EXPORT VRNOmxJsonObject {
   /// Adds an object member holding a copy of `value`; returns the object.
   VRNOmxJsonObject& PutJsonObject(const VRNOmxKeyString& key, const VRNOmxJsonObject& value);
 
-  /// The node behind the handle (library-internal).
+  /// The node behind the handle (library-internal); null only after the handle was moved from,
+  /// which then reads as an empty object.
   const std::shared_ptr<xcad::json::Node>& NodeInternal() const { return node_; }
+  /// A handle on `node` (library-internal; see VRNOmxJsonInternal.h).
+  static VRNOmxJsonObject FromNodeInternal(std::shared_ptr<xcad::json::Node> node) {
+    return VRNOmxJsonObject(std::move(node));
+  }
 
  private:
   friend class VRNOmxJsonArray;

@@ -18,7 +18,8 @@ class XCAD_EXPORT ZEBSysConverter {
   /// Decodes NUL-terminated Base64 text. Decoding is strict: a character outside the alphabet,
   /// white space, padding before the end, a length that is not a multiple of four, or non-zero
   /// unused bits in the last group give a negative status (E_INVALIDARG), with `bytes` null and
-  /// `count` 0. The empty text decodes to zero bytes (a non-null buffer).
+  /// `count` 0. The empty text decodes to zero bytes (a non-null buffer). A null `text` gives
+  /// E_POINTER, a failed allocation E_OUTOFMEMORY.
   static HRESULT ConvertFromBase64(const char* text, unsigned char*& bytes, std::size_t& count);
 
   /// As above, for `length` characters of text that need not be NUL-terminated.

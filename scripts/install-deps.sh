@@ -9,8 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )
-if [[ "${XCAD_WITH_WINDOWS:-0}" == 1 ]]; then
-  packages+=(g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine)
+# The Windows x64 cross build and Wine, to run its tests; XCAD_WITH_WINDOWS=0 skips them.
+if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
+  packages+=(g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64)
 fi
 
 missing=()

@@ -11,6 +11,18 @@ for preset in debug asan; do
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
+  echo "=== windows build"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs"
+  echo "=== windows tests (under Wine)"
+  export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+  # Create the Wine prefix once, before the tests start in parallel.
+  wine64=/usr/lib/wine/wine64
+  [[ -x "$wine64" ]] || wine64="$(command -v wine64 || command -v wine)"
+  "$wine64" wineboot -i >/dev/null 2>&1 || true
+  ctest --preset windows -j "$jobs"
+fi
 if [[ -x scripts/fuzz.sh ]]; then
   scripts/fuzz.sh
 fi

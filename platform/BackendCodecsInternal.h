@@ -1,0 +1,48 @@
+// The host-specific halves of the digest and compression services. Each backend folder
+// (platform/backend/<host>/) implements them on the host's own libraries; only plain C++ types
+// cross this boundary, so that the backend may include its system headers without meeting the
+// platform layer's declarations, and the platform layer never sees the host libraries.
+#pragma once
+
+#include <cstddef>
+
+namespace xcad::backend {
+
+/// Size in bytes of a SHA-256 digest.
+inline constexpr std::size_t kSha256Size = 32;
+
+/// Writes the SHA-256 digest of `length` bytes at `data` into `out`. `data` may be null when
+/// `length` is 0. Returns false when the host's digest service is unavailable or fails. Safe to
+/// call from any thread: each thread keeps its own digest context.
+bool Sha256(const void* data, std::size_t length, unsigned char out[kSha256Size]);
+
+/// Outcome of a zlib-format compression or decompression.
+enum class ZlibResult {
+  kOk,
+  kInsufficientSpace,  // the destination is too small for the result
+  kBadData,            // damaged or truncated stream, wrong checksum, or bytes after the stream
+  kOutOfMemory,        // the (de)compressor's working state could not be allocated
+};
+
+/// Lowest and highest compression levels that ZlibCompress accepts.
+inline constexpr int kZlibMinLevel = 0;
+inline constexpr int kZlibMaxLevel = 12;
+
+/// The largest size of the zlib stream of any `length` input bytes, at any level.
+std::size_t ZlibCompressBound(std::size_t length);
+
+/// Compresses `source_length` bytes at `source` into one zlib stream (RFC 1950) at `level`
+/// (kZlibMinLevel to kZlibMaxLevel; others are clamped to that range) in the `capacity` bytes at
+/// `destination`; on success
+/// `*written` holds the stream's size. Pointers may be null when their size is 0. Each thread
+/// keeps its own compressor per level.
+ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length, void* destination,
+                        std::size_t capacity, std::size_t* written);
+
+/// Decompresses the zlib stream of exactly `source_length` bytes at `source` into the
+/// `capacity` bytes at `destination`; on success `*written` holds the decompressed size. Bytes
+/// after the end of the stream make the input bad data. Each thread keeps its own decompressor.
+ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* destination,
+                          std::size_t capacity, std::size_t* written);
+
+}  // namespace xcad::backend

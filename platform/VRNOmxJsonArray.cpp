@@ -1,0 +1,56 @@
+#include "VRNOmxJsonArray.h"
+
+#include <exception>
+#include <utility>
+
+#include "VRNOmxJsonInternal.h"
+#include "VRNOmxJsonObject.h"
+
+using xcad::json::Node;
+using xcad::json::Value;
+
+VRNOmxJsonArray::VRNOmxJsonArray() : node_(xcad::json::NewTreeNode(rapidjson::kArrayType)) {}
+VRNOmxJsonArray::VRNOmxJsonArray(std::shared_ptr<xcad::json::Node> node) : node_(std::move(node)) {}
+VRNOmxJsonArray::VRNOmxJsonArray(const VRNOmxJsonArray& other) = default;
+VRNOmxJsonArray::VRNOmxJsonArray(VRNOmxJsonArray&& other) noexcept = default;
+VRNOmxJsonArray& VRNOmxJsonArray::operator=(const VRNOmxJsonArray& other) = default;
+VRNOmxJsonArray& VRNOmxJsonArray::operator=(VRNOmxJsonArray&& other) noexcept = default;
+VRNOmxJsonArray::~VRNOmxJsonArray() = default;
+
+int VRNOmxJsonArray::Length() const {
+  if (node_ == nullptr) return 0;
+  const Value& array = node_->Get();
+  return array.IsArray() ? static_cast<int>(array.Size()) : 0;
+}
+
+HRESULT VRNOmxJsonArray::GetJsonObject(int index, VRNOmxJsonObject& value) const {
+  if (index < 1 || index > Length()) return E_FAIL;
+  const auto position = static_cast<rapidjson::SizeType>(index - 1);
+  Value& element = node_->Get()[position];
+  if (!element.IsObject()) return E_FAIL;
+  try {
+    value = VRNOmxJsonObject::FromNodeInternal(xcad::json::NewChildNode(*node_, position, element));
+  } catch (const std::exception&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+VRNOmxJsonArray& VRNOmxJsonArray::PutJsonObject(const VRNOmxJsonObject& value) {
+  try {
+    if (node_ == nullptr) node_ = xcad::json::NewTreeNode(rapidjson::kArrayType);
+    Value& array = node_->Get();
+    if (!array.IsArray()) return *this;
+    auto& allocator = node_->GetAllocator();
+    Value copy;
+    if (!xcad::json::CopyContainerInternal(value.NodeInternal(), rapidjson::kObjectType, *node_,
+                                           allocator, copy)) {
+      return *this;
+    }
+    array.PushBack(copy, allocator);
+    node_->Touch();
+  } catch (const std::exception&) {
+    // Out of memory: nothing appended, the array stays as it was.
+  }
+  return *this;
+}

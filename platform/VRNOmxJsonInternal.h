@@ -1,0 +1,182 @@
+// VRNOmxJsonInternal: the data behind VRNOmxJsonObject and VRNOmxJsonArray, for the library's
+// own fast paths. Not installed.
+//
+// How the JSON model is built:
+// - A `Storage` is one JSON tree: a RapidJSON document, the memory pool that holds its values,
+//   and the text buffer that in-place parsing left the document's strings in. It is shared
+//   (std::shared_ptr) by every handle and view on the tree and dies with the last of them.
+// - A `Node` is what a handle points at: the storage plus the place of one object or array in
+//   it. The root of a tree has no anchor; a view (GetJsonObject, GetJsonArray) has an anchor, the
+//   chain of member/element positions from the root. Values only move in memory when a
+//   container grows, so a node caches its rapidjson::Value* and finds it again from the anchor
+//   after any change of the tree (Storage::generation). Views are thus cheap to make (one
+//   allocation) and stay valid whatever is put into the tree afterwards.
+// - Copied handles share the Node itself: a LoadFromString through one of them is seen by all.
+//
+// Fast access for the mapping reader and writer:
+// - `xcad::json::ValueOf(object)` / `ValueOf(array)`: the rapidjson::Value behind a handle
+//   (nullptr for a handle left empty by a move). Read it directly to avoid the per-call key
+//   conversions; do not change it except through the Put operations, which keep the views
+//   consistent. After a change of the tree, fetch it again.
+// - `xcad::json::AllocatorOf(object)`: the pool of the handle's tree, for building members in
+//   place; after adding to a value that way, call `Touched(object)`.
+// - `xcad::json::Parse(std::string&&, std::shared_ptr<Storage>&)`: parse a text in place into a
+//   fresh tree, with the same checks as LoadFromString (depth, UTF-8, one value).
+// - `VRNOmxJsonObject::FromNodeInternal(NewRootNode(storage))`: a handle over such a tree.
+// - `xcad::json::Serialize(value, pretty, reserve)`: text of any value.
+// - `xcad::json::DeepCopy(source, target, allocator)`: copy of a value into another tree's pool,
+//   strings included (values parsed in place point into their own tree's text buffer).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "VRNOmxJsonArray.h"
+#include "VRNOmxJsonObject.h"
+#include "VRNStatus.h"
+
+#include <rapidjson/document.h>
+
+namespace xcad::json {
+
+/// Heap allocator for RapidJSON that reports exhaustion as std::bad_alloc (RapidJSON itself
+/// would carry on with a null pointer); the exported operations catch it.
+class HeapAllocator {
+ public:
+  static const bool kNeedFree = true;
+  void* Malloc(std::size_t size) {
+    if (size == 0) return nullptr;
+    void* block = std::malloc(size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  void* Realloc(void* original, std::size_t /*original_size*/, std::size_t new_size) {
+    if (new_size == 0) {
+      std::free(original);
+      return nullptr;
+    }
+    void* block = std::realloc(original, new_size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  static void Free(void* block) { std::free(block); }
+};
+
+using Allocator = rapidjson::MemoryPoolAllocator<HeapAllocator>;
+using Value = rapidjson::GenericValue<rapidjson::UTF8<>, Allocator>;
+using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, HeapAllocator>;
+
+/// Pool chunk of a tree built by Put operations (small objects are the common case).
+inline constexpr std::size_t kBuiltChunkSize = 1024;
+
+/// One JSON tree with everything its values point into.
+struct Storage {
+  /// A tree whose root is an empty value of `type`, pooled in chunks of `chunk_size` bytes.
+  Storage(rapidjson::Type type, std::size_t chunk_size)
+      : allocator(chunk_size), document(type, &allocator) {}
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
+
+  /// Text parsed in place; the document's strings may point into it.
+  std::string text;
+  /// Size of the text the tree was loaded from (0 when built): a size hint for serializing.
+  std::size_t source_size = 0;
+  /// Pool of every value of the tree (freed at once with the storage).
+  Allocator allocator;
+  /// The root value.
+  Document document;
+  /// At least the deepest nesting of the tree (1 for an empty container), so that most puts
+  /// need not measure what they copy.
+  int depth_bound = 1;
+  /// Bumped by every change of the tree's shape, so that nodes find their value again.
+  std::uint64_t generation = 0;
+};
+
+/// Position of a value in a tree: index of the member (object) or element (array) in the value
+/// at the parent position; a null parent stands for the root. Immutable, shared by nested views.
+struct Anchor {
+  std::shared_ptr<const Anchor> parent;
+  std::uint32_t index = 0;
+};
+
+/// What a handle points at: one object or array of a tree.
+struct Node {
+  std::shared_ptr<Storage> storage;
+  /// False for the root of the storage; a view's value is member/element `index` of the value
+  /// at `parent`.
+  bool anchored = false;
+  std::shared_ptr<const Anchor> parent;
+  std::uint32_t index = 0;
+  /// Nesting level of the value: 1 for the root, one more per container entered.
+  int depth = 1;
+  /// Type of the value of an anchored node (an object or an array).
+  rapidjson::Type type = rapidjson::kObjectType;
+  /// The value as found at `generation`.
+  Value* cached = nullptr;
+  std::uint64_t generation = 0;
+  /// This node's own position, made when a view is taken inside it.
+  std::shared_ptr<const Anchor> self;
+
+  /// The value; for an anchored node whose place no longer holds a value of its type (the
+  /// member was replaced by a Put), the node is detached onto a new empty value of its type.
+  Value& Get();
+  /// The position that views inside this node's value hang from (null for a root).
+  const std::shared_ptr<const Anchor>& Position();
+  /// The pool of the node's tree.
+  Allocator& GetAllocator() { return storage->allocator; }
+  /// Records a change of the tree's shape (values may have moved).
+  void Touch() { ++storage->generation; }
+};
+
+/// A node on a fresh empty tree of `type`.
+std::shared_ptr<Node> NewTreeNode(rapidjson::Type type);
+/// A node on the root of `storage`.
+std::shared_ptr<Node> NewRootNode(std::shared_ptr<Storage> storage);
+/// A view on `value`, the member (object) or element (array) at 0-based `index` of `parent`'s
+/// value; `value` is an object or an array.
+std::shared_ptr<Node> NewChildNode(Node& parent, std::uint32_t index, Value& value);
+
+/// Parses `text` in place into a new tree: S_OK, E_FAIL when the text is not exactly one JSON
+/// value, holds invalid UTF-8 (also through \u escapes of lone surrogates) or nests deeper than
+/// VRNOmxJsonObject::kMaxDepth; `out` is set only on success. May throw std::bad_alloc.
+HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out);
+
+/// Nesting depth of `value`: 0 for a scalar, 1 for a container of scalars, and so on.
+int DepthOf(const Value& value);
+/// Deep copy of `source` into `target`, every string copied into `allocator`.
+void DeepCopy(const Value& source, Value& target, Allocator& allocator);
+/// Builds in `value`, in `allocator`, a copy of the container behind `source` to be put into
+/// the value of `target`; false (nothing built) when the result would nest deeper than
+/// VRNOmxJsonObject::kMaxDepth. A null `source` (a handle moved from) copies as an empty `type`.
+bool CopyContainerInternal(const std::shared_ptr<Node>& source, rapidjson::Type type,
+                           const Node& target, Allocator& allocator, Value& value);
+/// Compact (or indented) JSON text of `value`, with `reserve` bytes reserved up front.
+std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
+/// `text` with every byte sequence that is not valid UTF-8 replaced by U+FFFD.
+std::string ValidUtf8(const std::string& text);
+/// True when the `length` bytes at `text` are valid UTF-8.
+bool IsValidUtf8(const char* text, std::size_t length);
+
+/// The value behind a handle; nullptr when the handle holds no node (after a move).
+inline Value* ValueOf(const VRNOmxJsonObject& object) {
+  Node* node = object.NodeInternal().get();
+  return node != nullptr ? &node->Get() : nullptr;
+}
+inline Value* ValueOf(const VRNOmxJsonArray& array) {
+  Node* node = array.NodeInternal().get();
+  return node != nullptr ? &node->Get() : nullptr;
+}
+/// The pool of a handle's tree (the handle must hold a node).
+inline Allocator& AllocatorOf(const VRNOmxJsonObject& object) {
+  return object.NodeInternal()->GetAllocator();
+}
+/// Records a direct change of a handle's tree.
+inline void Touched(const VRNOmxJsonObject& object) {
+  if (object.NodeInternal() != nullptr) object.NodeInternal()->Touch();
+}
+
+}  // namespace xcad::json

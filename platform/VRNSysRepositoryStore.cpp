@@ -1,0 +1,383 @@
+#include <charconv>
+#include <cstdio>
+#include <new>
+#include <sstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "BackendFilesInternal.h"
+#include "VRNOmx.h"
+#include "VRNSysRepositoryInternal.h"
+
+namespace xcad::platform {
+namespace {
+
+// File layout, one entry per line, fields separated by tabs:
+//   XCADRepository<TAB>1<TAB>settings|preferences
+//   t<TAB>key<TAB>text      (text value)
+//   r<TAB>key<TAB>real      (shortest round-trip decimal form)
+//   i<TAB>key<TAB>integer
+//   end<TAB>count
+// Keys and texts escape backslash, tab, line feed, carriage return and the other control bytes.
+constexpr const char* kMagic = "XCADRepository";
+constexpr const char* kFormatVersion = "1";
+constexpr const char* kDamagedSuffix = ".damaged";
+
+const char* KindWord(RepositoryKind kind) {
+  return kind == RepositoryKind::kSettings ? "settings" : "preferences";
+}
+
+void AppendEscaped(std::string& out, const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          out += "\\x";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0x0f];
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool Unescape(const std::string& field, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i >= field.size()) return false;
+    switch (field[i]) {
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'x': {
+        if (i + 2 >= field.size()) return false;
+        const int high = HexDigit(field[i + 1]);
+        const int low = HexDigit(field[i + 2]);
+        if (high < 0 || low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', start);
+    if (tab == std::string::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+}
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last;
+}
+
+template <typename T>
+std::string FormatNumber(T value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) return std::string();
+  return std::string(buffer, end);
+}
+
+std::string LineNumberText(std::size_t number) { return "line " + std::to_string(number); }
+
+}  // namespace
+
+bool IsValidRepositoryName(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
+}
+
+std::string RepositoryFileName(RepositoryKind kind, const std::string& name) {
+  return name + (kind == RepositoryKind::kSettings ? ".settings" : ".preferences");
+}
+
+std::string EncodeRepository(RepositoryKind kind, const RepositoryValues& values) {
+  std::string out;
+  out += kMagic;
+  out += '\t';
+  out += kFormatVersion;
+  out += '\t';
+  out += KindWord(kind);
+  out += '\n';
+  for (const auto& [key, value] : values) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      out += "t\t";
+      AppendEscaped(out, key);
+      out += '\t';
+      AppendEscaped(out, *text);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+      out += "r\t";
+      AppendEscaped(out, key);
+      out += '\t';
+      out += FormatNumber(*real);
+    } else {
+      out += "i\t";
+      AppendEscaped(out, key);
+      out += '\t';
+      out += FormatNumber(std::get<int>(value));
+    }
+    out += '\n';
+  }
+  out += "end\t";
+  out += std::to_string(values.size());
+  out += '\n';
+  return out;
+}
+
+bool DecodeRepository(RepositoryKind kind, const std::string& text, RepositoryValues& values,
+                      std::string& error) {
+  RepositoryValues result;
+  std::size_t start = 0;
+  std::size_t number = 0;
+  bool ended = false;
+  while (start < text.size()) {
+    const std::size_t newline = text.find('\n', start);
+    if (newline == std::string::npos) {
+      error = LineNumberText(number + 1) + " is cut short";
+      return false;
+    }
+    const std::string line = text.substr(start, newline - start);
+    start = newline + 1;
+    ++number;
+    if (ended) {
+      error = "data after the end marker at " + LineNumberText(number);
+      return false;
+    }
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (number == 1) {
+      if (fields.size() != 3 || fields[0] != kMagic || fields[1] != kFormatVersion ||
+          fields[2] != KindWord(kind)) {
+        error = "not a " + std::string(KindWord(kind)) + " repository of this version";
+        return false;
+      }
+      continue;
+    }
+    if (fields.size() == 2 && fields[0] == "end") {
+      std::size_t count = 0;
+      if (!ParseNumber(fields[1], count) || count != result.size()) {
+        error = "entry count does not match at " + LineNumberText(number);
+        return false;
+      }
+      ended = true;
+      continue;
+    }
+    std::string key;
+    if (fields.size() != 3 || fields[0].size() != 1 || !Unescape(fields[1], key)) {
+      error = "malformed entry at " + LineNumberText(number);
+      return false;
+    }
+    RepositoryValue value;
+    switch (fields[0][0]) {
+      case 't': {
+        std::string decoded;
+        if (!Unescape(fields[2], decoded)) {
+          error = "malformed text at " + LineNumberText(number);
+          return false;
+        }
+        value = std::move(decoded);
+        break;
+      }
+      case 'r': {
+        double real = 0;
+        if (!ParseNumber(fields[2], real)) {
+          error = "malformed real at " + LineNumberText(number);
+          return false;
+        }
+        value = real;
+        break;
+      }
+      case 'i': {
+        int integer = 0;
+        if (!ParseNumber(fields[2], integer)) {
+          error = "malformed integer at " + LineNumberText(number);
+          return false;
+        }
+        value = integer;
+        break;
+      }
+      default:
+        error = "unknown entry type at " + LineNumberText(number);
+        return false;
+    }
+    if (kind == RepositoryKind::kSettings && !std::holds_alternative<std::string>(value)) {
+      error = "a setting that is not a text at " + LineNumberText(number);
+      return false;
+    }
+    if (!result.emplace(std::move(key), std::move(value)).second) {
+      error = "key given twice at " + LineNumberText(number);
+      return false;
+    }
+  }
+  if (!ended) {
+    error = number == 0 ? std::string("empty file") : std::string("the end marker is missing");
+    return false;
+  }
+  values.swap(result);
+  return true;
+}
+
+RepositoryStore::RepositoryStore(RepositoryKind kind, std::string name, std::string folder)
+    : kind_(kind), name_(std::move(name)), folder_(std::move(folder)) {}
+
+std::string RepositoryStore::FilePath() const {
+  return backend::JoinPath(folder_, RepositoryFileName(kind_, name_));
+}
+
+std::unique_ptr<RepositoryStore> RepositoryStore::Open(RepositoryKind kind,
+                                                       const std::string& name) {
+  if (!IsValidRepositoryName(name)) {
+    VRNOmx::LogError(1, __FILE__, __LINE__, "VRNSysRepository_NameRefused",
+                     "repository name refused: it does not name a file of the settings folder");
+    return nullptr;
+  }
+  std::string folder;
+  if (!backend::UserSettingsFolder(folder)) {
+    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_NoFolder",
+                     "no settings folder for the user (no home folder)");
+    return nullptr;
+  }
+  std::unique_ptr<RepositoryStore> store(new RepositoryStore(kind, name, folder));
+  const std::string file_name = RepositoryFileName(kind, name);
+  std::string content;
+  std::string error;
+  switch (backend::ReadWholeFile(store->FilePath(), content, error)) {
+    case backend::FileReadStatus::kNotFound:
+      return store;
+    case backend::FileReadStatus::kError:
+      // Starting empty would overwrite the user's file at the next save: refuse instead.
+      VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_ReadFailed", error.c_str());
+      return nullptr;
+    case backend::FileReadStatus::kOk:
+      break;
+  }
+  if (DecodeRepository(kind, content, store->committed_, error)) return store;
+  std::string moved_to;
+  std::string move_error;
+  if (!backend::MoveFileAside(folder, file_name, kDamagedSuffix, moved_to, move_error)) {
+    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
+                     ("damaged repository file " + store->FilePath() + " (" + error +
+                      ") could not be set aside: " + move_error)
+                         .c_str());
+    return nullptr;
+  }
+  VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
+                   ("damaged repository file " + store->FilePath() + " (" + error + "), kept as " +
+                    moved_to + "; the repository starts empty")
+                       .c_str());
+  store->committed_.clear();
+  return store;
+}
+
+bool RepositoryStore::Read(const std::string& key, RepositoryValue& value) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto staged = staged_.find(key);
+  if (staged != staged_.end()) {
+    value = staged->second;
+    return true;
+  }
+  auto committed = committed_.find(key);
+  if (committed == committed_.end()) return false;
+  value = committed->second;
+  return true;
+}
+
+bool RepositoryStore::Write(const std::string& key, RepositoryValue value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  staged_.insert_or_assign(key, std::move(value));
+  return true;
+}
+
+void RepositoryStore::Commit() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RepositoryValues merged = committed_;
+  for (auto& [key, value] : staged_) merged.insert_or_assign(key, value);
+  committed_.swap(merged);
+  staged_.clear();
+}
+
+void RepositoryStore::Rollback() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  staged_.clear();
+}
+
+HRESULT RepositoryStore::Save() {
+  // One save at a time, so that a later snapshot is never replaced by an earlier one.
+  std::lock_guard<std::mutex> save_lock(save_mutex_);
+  std::string content;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    content = EncodeRepository(kind_, committed_);
+  }
+  std::string error;
+  if (!backend::ReplaceFileAtomically(folder_, RepositoryFileName(kind_, name_), content, error)) {
+    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_SaveFailed", error.c_str());
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+void ResetRepositoriesForTesting() {
+  ResetSettingRepositoriesForTesting();
+  ResetPreferenceRepositoriesForTesting();
+}
+
+}  // namespace xcad::platform

@@ -1,0 +1,220 @@
+// Linux file services of the settings and preference repositories.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BackendFilesInternal.h"
+
+namespace xcad::backend {
+namespace {
+
+constexpr const char* kApplicationFolder = "XCADSession";
+
+std::atomic<int> g_replace_fault{0};
+
+std::string ErrnoText(const char* what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+// Creates `path` and its missing parents, private to the user.
+bool MakeFolders(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "empty settings folder";
+    return false;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    error = "not a folder: " + path;
+    return false;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (!MakeFolders(path.substr(0, slash), error)) return false;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = ErrnoText("cannot create folder", path);
+    return false;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool UserSettingsFolder(std::string& folder) {
+  const char* explicit_folder = std::getenv("XCAD_SETTINGS_DIR");
+  if (explicit_folder != nullptr && explicit_folder[0] != '\0') {
+    folder = explicit_folder;
+    return true;
+  }
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') {
+    folder = JoinPath(config, kApplicationFolder);
+    return true;
+  }
+  std::string home;
+  const char* home_env = std::getenv("HOME");
+  if (home_env != nullptr && home_env[0] == '/') {
+    home = home_env;
+  } else {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+      home = found->pw_dir;
+    }
+  }
+  if (home.empty()) return false;
+  folder = JoinPath(JoinPath(home, ".config"), kApplicationFolder);
+  return true;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& file_name) {
+  if (folder.empty()) return file_name;
+  if (folder.back() == '/') return folder + file_name;
+  return folder + "/" + file_name;
+}
+
+FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileReadStatus::kNotFound;
+    error = ErrnoText("cannot open", path);
+    return FileReadStatus::kError;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file: " + path;
+    ::close(fd);
+    return FileReadStatus::kError;
+  }
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = ErrnoText("cannot read", path);
+      ::close(fd);
+      return FileReadStatus::kError;
+    }
+    if (got == 0) break;
+    data.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  content.swap(data);
+  return FileReadStatus::kOk;
+}
+
+bool ReplaceFileAtomically(const std::string& folder, const std::string& file_name,
+                           const std::string& content, std::string& error) {
+  if (!MakeFolders(folder, error)) return false;
+  const std::string target = JoinPath(folder, file_name);
+  // A unique temporary name, so that two processes saving at once never share one.
+  std::string temp_path = target + ".tmp.XXXXXX";
+  std::vector<char> temp_name(temp_path.begin(), temp_path.end());
+  temp_name.push_back('\0');
+  const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = ErrnoText("cannot create a temporary file in", folder);
+    return false;
+  }
+  temp_path = temp_name.data();
+  const int fault = g_replace_fault.exchange(0);
+  if (fault == 1) {
+    WriteAll(fd, content.data(), content.size() / 2);
+    ::close(fd);
+    error = "interrupted while writing " + temp_path;
+    return false;
+  }
+  if (!WriteAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
+    error = ErrnoText("cannot write", temp_path);
+    ::close(fd);
+    ::unlink(temp_path.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = ErrnoText("cannot close", temp_path);
+    ::unlink(temp_path.c_str());
+    return false;
+  }
+  if (fault == 2) {
+    error = "interrupted before replacing " + target;
+    return false;
+  }
+  if (::rename(temp_path.c_str(), target.c_str()) != 0) {
+    error = ErrnoText("cannot replace", target);
+    ::unlink(temp_path.c_str());
+    return false;
+  }
+  if (!SyncFolder(folder)) {
+    // The new content is in place; only its durability across a power loss is in doubt.
+    error = ErrnoText("cannot flush folder", folder);
+    return false;
+  }
+  return true;
+}
+
+bool MoveFileAside(const std::string& folder, const std::string& file_name,
+                   const std::string& suffix, std::string& moved_to, std::string& error) {
+  const std::string source = JoinPath(folder, file_name);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    std::string candidate = source + suffix;
+    if (attempt > 1) candidate += "." + std::to_string(attempt);
+    if (PathExists(candidate)) continue;
+    // link() + unlink() never replaces an existing name, unlike rename().
+    if (::link(source.c_str(), candidate.c_str()) == 0) {
+      ::unlink(source.c_str());
+    } else if (errno == EEXIST) {
+      continue;
+    } else if (::rename(source.c_str(), candidate.c_str()) != 0) {
+      error = ErrnoText("cannot move aside", source);
+      return false;
+    }
+    SyncFolder(folder);
+    moved_to = candidate;
+    return true;
+  }
+  error = "too many copies already set aside for " + source;
+  return false;
+}
+
+void SetReplaceFaultForTesting(int stage) { g_replace_fault.store(stage); }
+
+}  // namespace xcad::backend

@@ -1,0 +1,193 @@
+// Windows file services of the settings and preference repositories. Paths cross the
+// boundary as UTF-8 and are handed to the wide-character file API.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "BackendFilesInternal.h"
+
+namespace xcad::backend {
+namespace {
+
+constexpr const char* kApplicationFolder = "XCADSession";
+
+std::atomic<int> g_replace_fault{0};
+std::atomic<unsigned long> g_temp_counter{0};
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int count =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
+  if (count > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
+  }
+  return wide;
+}
+
+std::string Utf8(const wchar_t* text) {
+  if (text == nullptr || *text == L'\0') return std::string();
+  const int count = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (count <= 1) return std::string();
+  std::string narrow(static_cast<std::size_t>(count), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), count, nullptr, nullptr);
+  narrow.resize(static_cast<std::size_t>(count - 1));
+  return narrow;
+}
+
+std::string ErrorText(const char* what, const std::string& path) {
+  return std::string(what) + " " + path + ": system error " + std::to_string(GetLastError());
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool MakeFolders(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "empty settings folder";
+    return false;
+  }
+  if (IsFolder(path)) return true;
+  const std::size_t separator = path.find_last_of("\\/");
+  if (separator != std::string::npos && separator > 0 && path[separator - 1] != ':') {
+    if (!MakeFolders(path.substr(0, separator), error)) return false;
+  }
+  if (!CreateDirectoryW(Wide(path).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    error = ErrorText("cannot create folder", path);
+    return false;
+  }
+  return true;
+}
+
+bool WriteAll(HANDLE file, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, data, chunk, &written, nullptr)) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UserSettingsFolder(std::string& folder) {
+  const char* explicit_folder = std::getenv("XCAD_SETTINGS_DIR");
+  if (explicit_folder != nullptr && explicit_folder[0] != '\0') {
+    folder = explicit_folder;
+    return true;
+  }
+  const std::string roaming = Utf8(_wgetenv(L"APPDATA"));
+  if (roaming.empty()) return false;
+  folder = JoinPath(roaming, kApplicationFolder);
+  return true;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& file_name) {
+  if (folder.empty()) return file_name;
+  const char last = folder.back();
+  if (last == '\\' || last == '/') return folder + file_name;
+  return folder + "\\" + file_name;
+}
+
+FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std::string& error) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+      return FileReadStatus::kNotFound;
+    }
+    error = ErrorText("cannot open", path);
+    return FileReadStatus::kError;
+  }
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      error = ErrorText("cannot read", path);
+      CloseHandle(file);
+      return FileReadStatus::kError;
+    }
+    if (got == 0) break;
+    data.append(buffer, got);
+  }
+  CloseHandle(file);
+  content.swap(data);
+  return FileReadStatus::kOk;
+}
+
+bool ReplaceFileAtomically(const std::string& folder, const std::string& file_name,
+                           const std::string& content, std::string& error) {
+  if (!MakeFolders(folder, error)) return false;
+  const std::string target = JoinPath(folder, file_name);
+  std::string temp_path;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temp_path = target + ".tmp." + std::to_string(GetCurrentProcessId()) + "." +
+                std::to_string(g_temp_counter.fetch_add(1));
+    file = CreateFileW(Wide(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    error = ErrorText("cannot create a temporary file in", folder);
+    return false;
+  }
+  const int fault = g_replace_fault.exchange(0);
+  if (fault == 1) {
+    WriteAll(file, content.data(), content.size() / 2);
+    CloseHandle(file);
+    error = "interrupted while writing " + temp_path;
+    return false;
+  }
+  if (!WriteAll(file, content.data(), content.size()) || !FlushFileBuffers(file)) {
+    error = ErrorText("cannot write", temp_path);
+    CloseHandle(file);
+    DeleteFileW(Wide(temp_path).c_str());
+    return false;
+  }
+  CloseHandle(file);
+  if (fault == 2) {
+    error = "interrupted before replacing " + target;
+    return false;
+  }
+  if (!MoveFileExW(Wide(temp_path).c_str(), Wide(target).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = ErrorText("cannot replace", target);
+    DeleteFileW(Wide(temp_path).c_str());
+    return false;
+  }
+  return true;
+}
+
+bool MoveFileAside(const std::string& folder, const std::string& file_name,
+                   const std::string& suffix, std::string& moved_to, std::string& error) {
+  const std::string source = JoinPath(folder, file_name);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    std::string candidate = source + suffix;
+    if (attempt > 1) candidate += "." + std::to_string(attempt);
+    // Without MOVEFILE_REPLACE_EXISTING an existing copy is never overwritten.
+    if (MoveFileExW(Wide(source).c_str(), Wide(candidate).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      moved_to = candidate;
+      return true;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) {
+      error = ErrorText("cannot move aside", source);
+      return false;
+    }
+  }
+  error = "too many copies already set aside for " + source;
+  return false;
+}
+
+void SetReplaceFaultForTesting(int stage) { g_replace_fault.store(stage); }
+
+}  // namespace xcad::backend

@@ -1,0 +1,120 @@
+// zlib-format streams (RFC 1950) on zlib, linked statically. zlib and the Linux backend's
+// libdeflate write the same stream format, so either side opens what the other wrote.
+#include <zlib.h>
+
+#include <climits>
+#include <cstring>
+
+#include "BackendCodecsInternal.h"
+
+namespace xcad::backend {
+namespace {
+
+constexpr std::size_t kMaxChunk = UINT_MAX;  // zlib counts in 32-bit units
+
+unsigned char g_empty[1];
+
+// Feeds `stream` from `*source`/`*left` in pieces that fit zlib's counters.
+void Refill(z_stream& stream, const unsigned char** source, std::size_t* left) {
+  if (stream.avail_in == 0 && *left > 0) {
+    const std::size_t piece = *left < kMaxChunk ? *left : kMaxChunk;
+    stream.next_in = const_cast<Bytef*>(*source);
+    stream.avail_in = static_cast<uInt>(piece);
+    *source += piece;
+    *left -= piece;
+  }
+}
+
+}  // namespace
+
+std::size_t ZlibCompressBound(std::size_t length) {
+  // compressBound works on uLong (32 bits here); the formula is zlib's, in size_t.
+  return length + (length >> 12) + (length >> 14) + (length >> 25) + 13 + 6;
+}
+
+ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length, void* destination,
+                        std::size_t capacity, std::size_t* written) {
+  if (level < kZlibMinLevel) level = kZlibMinLevel;
+  if (level > 9) level = 9;  // zlib's highest level
+  if (capacity > kMaxChunk) capacity = kMaxChunk;
+  z_stream stream;
+  std::memset(&stream, 0, sizeof stream);
+  const int init = deflateInit(&stream, level);
+  if (init == Z_MEM_ERROR) return ZlibResult::kOutOfMemory;
+  if (init != Z_OK) return ZlibResult::kBadData;
+  const unsigned char* in = source != nullptr ? static_cast<const unsigned char*>(source) : g_empty;
+  std::size_t left = source_length;
+  stream.next_out = destination != nullptr ? static_cast<Bytef*>(destination) : g_empty;
+  stream.avail_out = static_cast<uInt>(capacity);
+  int status = Z_OK;
+  while (true) {
+    Refill(stream, &in, &left);
+    status = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    if (status == Z_STREAM_END) break;
+    if (status == Z_MEM_ERROR) break;
+    if (stream.avail_out == 0) {
+      status = Z_BUF_ERROR;
+      break;
+    }
+  }
+  const std::size_t produced = capacity - stream.avail_out;
+  deflateEnd(&stream);
+  if (status == Z_MEM_ERROR) return ZlibResult::kOutOfMemory;
+  if (status != Z_STREAM_END) return ZlibResult::kInsufficientSpace;
+  *written = produced;
+  return ZlibResult::kOk;
+}
+
+ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* destination,
+                          std::size_t capacity, std::size_t* written) {
+  if (capacity > kMaxChunk) capacity = kMaxChunk;
+  z_stream stream;
+  std::memset(&stream, 0, sizeof stream);
+  const int init = inflateInit(&stream);
+  if (init == Z_MEM_ERROR) return ZlibResult::kOutOfMemory;
+  if (init != Z_OK) return ZlibResult::kBadData;
+  const unsigned char* in = source != nullptr ? static_cast<const unsigned char*>(source) : g_empty;
+  std::size_t left = source_length;
+  stream.next_out = destination != nullptr ? static_cast<Bytef*>(destination) : g_empty;
+  stream.avail_out = static_cast<uInt>(capacity);
+  ZlibResult result = ZlibResult::kBadData;
+  while (true) {
+    Refill(stream, &in, &left);
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) {
+      // Bytes after the end of the stream make the input bad data.
+      result = (stream.avail_in == 0 && left == 0) ? ZlibResult::kOk : ZlibResult::kBadData;
+      break;
+    }
+    if (status == Z_MEM_ERROR) {
+      result = ZlibResult::kOutOfMemory;
+      break;
+    }
+    if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_STREAM_ERROR) break;
+    if (stream.avail_out == 0) {
+      // The destination is full: see whether the stream has more to give (too small a buffer)
+      // or ends here, or is cut short (bad data).
+      unsigned char probe[1];
+      stream.next_out = probe;
+      stream.avail_out = sizeof probe;
+      Refill(stream, &in, &left);
+      const int more = inflate(&stream, Z_NO_FLUSH);
+      if (more == Z_STREAM_END && stream.avail_out == sizeof probe) {
+        result = (stream.avail_in == 0 && left == 0) ? ZlibResult::kOk : ZlibResult::kBadData;
+      } else if (stream.avail_out == 0) {
+        result = ZlibResult::kInsufficientSpace;
+      } else {
+        result = ZlibResult::kBadData;
+      }
+      stream.avail_out = 0;
+      break;
+    }
+    if (stream.avail_in == 0 && left == 0) break;  // input ended before the stream did
+  }
+  const std::size_t produced = capacity - stream.avail_out;
+  inflateEnd(&stream);
+  if (result == ZlibResult::kOk) *written = produced;
+  return result;
+}
+
+}  // namespace xcad::backend

@@ -1,0 +1,342 @@
+// The current environment of the session: resolution, change and the environment object.
+#include "PLMPSISessionHelpers.h"
+
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "PLMManageContext.h"
+#include "PLMPSISessionKeysInternal.h"
+#include "VRNAdpConnectionServices.h"
+#include "VRNAdpDictionaryServices.h"
+#include "VRNGetEnv.h"
+#include "VRNIAdpEnvironment.h"
+#include "VRNListVal.h"
+#include "VRNOmx.h"
+#include "VRNPsiProviderConnectionServices.h"
+#include "VRNSysPreferenceRepository.h"
+#include "VRNSysSettingRepository.h"
+
+using xcad::session::kCurrentEnvironmentKey;
+using xcad::session::kPreferenceRepositoryName;
+using xcad::session::kSettingRepositoryName;
+
+PLMPSISessionHelpers PLMPSISessionHelpers::_PLMPSISessionHelpers;
+
+namespace {
+
+// Defined when the session runs under the platform's test harness; fixed when the library is
+// loaded.
+const bool g_under_test_harness = VRNGetEnv("QTEST_IN") != nullptr;
+
+// The value of an environment variable, or nothing when it is not defined.
+std::optional<std::string> ReadVariable(const char* name) {
+  const char* value = VRNGetEnv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+// "PLM_privateCustoEnv", read once per form of GetCurrentEnvironment at its first use.
+const std::optional<std::string>& PrivateCustoEnvOfObjectForm() {
+  static const std::optional<std::string> value = ReadVariable("PLM_privateCustoEnv");
+  return value;
+}
+const std::optional<std::string>& PrivateCustoEnvOfIdentifierForm() {
+  static const std::optional<std::string> value = ReadVariable("PLM_privateCustoEnv");
+  return value;
+}
+
+// "DoNotReleaseEnvBeforeGettingImposedEnv", read once at first use.
+bool KeepEnvironmentUntilImposedOneIsHad() {
+  static const bool defined = VRNGetEnv("DoNotReleaseEnvBeforeGettingImposedEnv") != nullptr;
+  return defined;
+}
+
+// "PLM_DefaultEnv", read once at first use.
+const std::optional<std::string>& DefaultEnvVariable() {
+  static const std::optional<std::string> value = ReadVariable("PLM_DefaultEnv");
+  return value;
+}
+
+// The environment chosen by the fallback when the provider offers it: "KDR" until the
+// identifier form of GetCurrentEnvironment replaces it from "PLM_DefaultEnv".
+std::mutex g_default_mutex;
+VRNString g_default_identifier("KDR");
+
+VRNString DefaultIdentifier() {
+  std::lock_guard<std::mutex> lock(g_default_mutex);
+  return g_default_identifier;
+}
+
+void ReplaceDefaultIdentifierFromVariable() {
+  const std::optional<std::string>& value = DefaultEnvVariable();
+  if (!value) return;
+  std::lock_guard<std::mutex> lock(g_default_mutex);
+  g_default_identifier = VRNString(*value);
+}
+
+// The fallback's choice among `identifiers`: the default identifier when listed, else the
+// smallest. False for an empty list.
+bool ChooseFallback(const VRNListValVRNString& identifiers, VRNString& chosen) {
+  if (identifiers.Size() == 0) return false;
+  const VRNString preferred = DefaultIdentifier();
+  if (identifiers.Locate(preferred) != 0) {
+    chosen = preferred;
+    return true;
+  }
+  int smallest = 1;
+  for (int i = 2; i <= identifiers.Size(); ++i) {
+    if (identifiers[i] < identifiers[smallest]) smallest = i;
+  }
+  chosen = identifiers[smallest];
+  return true;
+}
+
+VRNString Narrow(const VRNUnicodeString& text) { return VRNString(text.ConvertToChar()); }
+
+// Asks the dictionary for `identifier` into `environment`; true when an object came.
+bool FetchEnvironment(const VRNString& provider, const VRNString& identifier,
+                      VRNIAdpEnvironment*& environment) {
+  return SUCCEEDED(VRNAdpDictionaryServices::GetEnvironment(provider, identifier, environment)) &&
+         environment != nullptr;
+}
+
+void ReleaseInto(VRNIAdpEnvironment*& environment) {
+  if (environment != nullptr) {
+    environment->Release();
+    environment = nullptr;
+  }
+}
+
+}  // namespace
+
+PLMPSISessionHelpers::PLMPSISessionHelpers() = default;
+PLMPSISessionHelpers::~PLMPSISessionHelpers() = default;
+
+HRESULT PLMPSISessionHelpers::GetSessionHelpers(PLMPSISessionHelpers*& helpers) {
+  helpers = &_PLMPSISessionHelpers;
+  return S_OK;
+}
+
+HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNIAdpEnvironment*& environment) {
+  ReleaseInto(environment);
+  try {
+    HRESULT result = E_FAIL;
+    VRNString provider;
+    if (FAILED(VRNPsiProviderConnectionServices::GetConnectedProvider(provider))) return E_FAIL;
+    VRNSysPreferenceRepository* preferences =
+        VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
+    VRNSysSettingRepository* settings =
+        VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
+    if (preferences == nullptr || settings == nullptr) return E_FAIL;
+
+    // The stored environment: the setting, else the preference, copied into the settings.
+    VRNUnicodeString name;
+    bool use_stored = false;
+    const int setting_read = settings->ReadAttr(kCurrentEnvironmentKey, &name);
+    if (!name.IsEmpty()) {
+      use_stored = setting_read == 1;
+    } else if (preferences->ReadPreference(kCurrentEnvironmentKey, &name) == 1 && !name.IsEmpty() &&
+               settings->WriteAttr(kCurrentEnvironmentKey, &name) == 1) {
+      if (settings->Commit(0) == 1) {
+        // The copy serves this session even when it cannot be kept for the next one; a failed
+        // save is on the error trace.
+        settings->SaveRepository(nullptr);
+        use_stored = true;
+      }
+    }
+
+    if (use_stored) {
+      // A stored environment that the dictionary does not know is a failure, not a fallback.
+      if (FetchEnvironment(provider, Narrow(name), environment)) result = S_OK;
+    } else if (!g_under_test_harness) {
+      VRNListValVRNString identifiers;
+      VRNListValVRNUnicodeString display_names;
+      VRNString chosen;
+      if (FAILED(
+              VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names)) ||
+          !ChooseFallback(identifiers, chosen)) {
+        return E_FAIL;
+      }
+      if (FetchEnvironment(provider, chosen, environment)) result = S_OK;
+    } else {
+      // Under the test harness, the private customization environment, when one is named.
+      const std::optional<std::string>& private_env = PrivateCustoEnvOfObjectForm();
+      if (!private_env) return E_FAIL;
+      const VRNString identifier(*private_env);
+      if (FAILED(SetCurrentEnvironment(identifier))) return E_FAIL;
+      if (FetchEnvironment(provider, identifier, environment)) result = S_OK;
+    }
+
+    // An imposed context replaces whatever was resolved.
+    if (FAILED(result)) return result;
+    VRNUnicodeString imposed;
+    if (FAILED(PLMManageContext::GetImposedContext(imposed))) return result;
+    result = E_FAIL;
+    VRNOmx::LogError(0, __FILE__, __LINE__, "PRD_GetCurrentEnvironment_ImposedContextOK",
+                     "imposed context OK");
+    if (imposed.IsEmpty()) {
+      VRNOmx::LogError(0, __FILE__, __LINE__, "PRD_GetCurrentEnvironment_MandContextEmpty",
+                       "mand context empty");
+    }
+    if (!KeepEnvironmentUntilImposedOneIsHad()) {
+      ReleaseInto(environment);
+      if (FetchEnvironment(provider, Narrow(imposed), environment)) result = S_OK;
+    } else {
+      // The resolved object stays alive until the imposed one is had, then its reference is
+      // given back; when the imposed one cannot be had, the caller keeps the resolved object.
+      VRNIAdpEnvironment* imposed_environment = nullptr;
+      if (FetchEnvironment(provider, Narrow(imposed), imposed_environment)) {
+        ReleaseInto(environment);
+        environment = imposed_environment;
+        result = S_OK;
+      } else {
+        ReleaseInto(imposed_environment);
+      }
+    }
+    if (FAILED(result)) {
+      VRNOmx::LogError(0, __FILE__, __LINE__, "PRD_GetCurrentEnvironment_MandEnvFailed",
+                       "mand env failed");
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
+                                                    VRNUnicodeString& display_name) {
+  try {
+    identifier = VRNString();
+    display_name = VRNUnicodeString();
+    HRESULT result = E_FAIL;
+    VRNString provider;
+    if (FAILED(VRNPsiProviderConnectionServices::GetConnectedProvider(provider))) return E_FAIL;
+    VRNSysPreferenceRepository* preferences =
+        VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
+    VRNSysSettingRepository* settings =
+        VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
+    if (preferences == nullptr || settings == nullptr) return E_FAIL;
+
+    // The preference, replaced by the setting when there is one. A setting found counts as a
+    // successful read even when the preference is missing, so that both forms agree on the
+    // environment a setting names.
+    VRNUnicodeString name;
+    HRESULT kept = preferences->ReadPreference(kCurrentEnvironmentKey, &name);
+    if (settings->ReadAttr(kCurrentEnvironmentKey, &name) == 1 && !name.IsEmpty()) kept = 1;
+    bool take_fallback = false;
+    if (name.IsEmpty()) {
+      // An empty setting gives way to the preference, copied into the settings (not saved).
+      if (preferences->ReadPreference(kCurrentEnvironmentKey, &name) != 1 ||
+          settings->WriteAttr(kCurrentEnvironmentKey, &name) != 1) {
+        take_fallback = true;
+      } else {
+        kept = settings->Commit(0);
+      }
+    }
+
+    if (take_fallback || kept != 1 || name.IsEmpty()) {
+      if (g_under_test_harness) {
+        const std::optional<std::string>& private_env = PrivateCustoEnvOfIdentifierForm();
+        if (!private_env) return E_FAIL;
+        if (FAILED(SetCurrentEnvironment(VRNString(*private_env)))) return E_FAIL;
+        name = VRNUnicodeString(private_env->c_str());
+      } else {
+        VRNListValVRNString identifiers;
+        VRNListValVRNUnicodeString display_names;
+        if (FAILED(
+                VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names))) {
+          return E_FAIL;
+        }
+        ReplaceDefaultIdentifierFromVariable();
+        VRNString chosen;
+        name = ChooseFallback(identifiers, chosen) ? VRNUnicodeString(chosen.ConvertToChar())
+                                                   : VRNUnicodeString();
+      }
+    }
+
+    // Verify the name against the provider's environments.
+    {
+      VRNListValVRNString identifiers;
+      VRNListValVRNUnicodeString display_names;
+      if (SUCCEEDED(
+              VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names))) {
+        const int position = identifiers.Locate(Narrow(name));
+        if (position != 0) {
+          display_name = display_names[position];
+          identifier = identifiers[position];
+          result = S_OK;
+        }
+      }
+    }
+
+    // An imposed context replaces the resolved environment.
+    if (FAILED(result)) return result;
+    VRNUnicodeString imposed;
+    if (FAILED(PLMManageContext::GetImposedContext(imposed))) return S_OK;
+    result = E_FAIL;
+    VRNListValVRNString identifiers;
+    VRNListValVRNUnicodeString display_names;
+    if (SUCCEEDED(
+            VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names))) {
+      const int position = identifiers.Locate(Narrow(imposed));
+      if (position != 0) {
+        identifier = identifiers[position];
+        display_name = display_names[position];
+        result = S_OK;
+      }
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+HRESULT PLMPSISessionHelpers::SetCurrentEnvironment(const VRNString& identifier) {
+  if (identifier.IsEmpty()) return E_INVALIDARG;
+  try {
+    VRNUnicodeString imposed;
+    if (SUCCEEDED(PLMManageContext::GetImposedContext(imposed)) &&
+        !(imposed == identifier.ConvertToChar())) {
+      return E_FAIL;
+    }
+    VRNListValVRNString providers;
+    if (FAILED(VRNAdpConnectionServices::GetConnectedProviders(providers))) return E_FAIL;
+    VRNSysPreferenceRepository* preferences =
+        VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
+    VRNSysSettingRepository* settings =
+        VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
+    if (preferences == nullptr || settings == nullptr) return E_FAIL;
+    bool offered = false;
+    for (int i = 1; i <= providers.Size() && !offered; ++i) {
+      VRNListValVRNString identifiers;
+      VRNListValVRNUnicodeString display_names;
+      offered = SUCCEEDED(VRNAdpDictionaryServices::ListEnvironments(providers[i], identifiers,
+                                                                     display_names)) &&
+                identifiers.Locate(identifier) != 0;
+    }
+    if (!offered) return E_FAIL;
+
+    const VRNUnicodeString value(identifier.ConvertToChar());
+    if (preferences->WritePreference(kCurrentEnvironmentKey, &value) != 1 ||
+        settings->WriteAttr(kCurrentEnvironmentKey, &value) != 1 || FAILED(preferences->Commit())) {
+      // Nothing of a refused change may be committed later by another writer.
+      preferences->Rollback();
+      settings->Rollback();
+      return E_FAIL;
+    }
+    settings->Commit(0);
+    const HRESULT preferences_saved = preferences->SaveRepository(nullptr);
+    const HRESULT settings_saved = settings->SaveRepository(nullptr);
+    return SUCCEEDED(preferences_saved) && SUCCEEDED(settings_saved) ? S_OK : E_FAIL;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}

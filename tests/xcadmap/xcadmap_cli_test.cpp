@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,16 +60,71 @@ const char* const kControlledVariables[] = {"ActivateXCADLogger", "DONOTUSE_ENAB
 Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
             const std::vector<std::string>& env = {}) {
   Outcome outcome;
-#if defined(_WIN32)
-  (void)args;
-  (void)input;
-  (void)env;
-  ADD_FAILURE() << "running the tool is implemented on POSIX hosts only";
-#else
   static int counter = 0;
-  const std::string base = TempPath(std::to_string(getpid()) + "_" + std::to_string(++counter));
+#if defined(_WIN32)
+  const int pid = _getpid();
+#else
+  const int pid = static_cast<int>(getpid());
+#endif
+  const std::string base = TempPath(std::to_string(pid) + "_" + std::to_string(++counter));
   const std::string in_path = base + ".in", out_path = base + ".out", err_path = base + ".err";
   WriteFile(in_path, input);
+#if defined(_WIN32)
+  // The C runtime joins the arguments with spaces: quote each one.
+  std::vector<std::string> quoted;
+  for (const std::string& arg : args) {
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+      if (c == '\\') {
+        ++backslashes;
+        continue;
+      }
+      out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+      backslashes = 0;
+      out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    out += '"';
+    quoted.push_back(out);
+  }
+  const std::string tool = Tool();
+  std::vector<const char*> argv = {tool.c_str()};
+  for (const std::string& arg : quoted) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  // The child inherits this process's streams and environment: set both up around the spawn.
+  std::vector<std::pair<std::string, std::string>> saved_env;
+  auto set_env = [&saved_env](const std::string& name, const char* value) {
+    const char* old = std::getenv(name.c_str());
+    saved_env.emplace_back(name, old != nullptr ? old : "");
+    _putenv_s(name.c_str(), value);
+  };
+  for (const char* name : kControlledVariables) set_env(name, "");
+  for (const std::string& variable : env) {
+    const std::size_t equals = variable.find('=');
+    set_env(variable.substr(0, equals), variable.substr(equals + 1).c_str());
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saved[3] = {_dup(0), _dup(1), _dup(2)};
+  const int files[3] = {
+      _open(in_path.c_str(), _O_RDONLY | _O_BINARY),
+      _open(out_path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE),
+      _open(err_path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE)};
+  for (int fd = 0; fd < 3; ++fd) {
+    _dup2(files[fd], fd);
+    _close(files[fd]);
+  }
+  const intptr_t status = _spawnv(_P_WAIT, tool.c_str(), argv.data());
+  for (int fd = 0; fd < 3; ++fd) {
+    _dup2(saved[fd], fd);
+    _close(saved[fd]);
+  }
+  for (auto it = saved_env.rbegin(); it != saved_env.rend(); ++it) {
+    _putenv_s(it->first.c_str(), it->second.c_str());
+  }
+  outcome.status = static_cast<int>(status);
+#else
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
@@ -101,12 +161,12 @@ Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+#endif
   outcome.out = xcad::test::ReadFile(out_path);
   outcome.err = xcad::test::ReadFile(err_path);
   std::remove(in_path.c_str());
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
-#endif
   return outcome;
 }
 
@@ -119,6 +179,14 @@ std::string Describe(const std::vector<std::string>& args, const Outcome& outcom
        << outcome.err.substr(0, 4000);
   return text.str();
 }
+
+// Runs the tool's cases where the host can start it with redirected streams.
+class XcadmapCliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (Tool().empty()) GTEST_SKIP() << "XCADMAP does not name the tool";
+  }
+};
 
 struct CliCase {
   std::vector<std::string> args;
@@ -148,7 +216,7 @@ void Expect(const CliCase& c) {
   }
 }
 
-TEST(XcadmapCliTest, HelpAndUsage) {
+TEST_F(XcadmapCliTest, HelpAndUsage) {
   const std::vector<CliCase> cases = {
       {{"--help"}, 0, {"show", "check", "pack", "unpack", "diff", "stamp", "--log"}},
       {{"show", "--help"}, 0, {"FILE"}},
@@ -169,7 +237,7 @@ TEST(XcadmapCliTest, HelpAndUsage) {
   for (const CliCase& c : cases) Expect(c);
 }
 
-TEST(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
+TEST_F(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
   const std::vector<CliCase> cases = {
       {{"show", Data("no_such_file.json")},
        2,
@@ -192,7 +260,7 @@ TEST(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
   for (const CliCase& c : cases) Expect(c);
 }
 
-TEST(XcadmapCliTest, ShowPrintsSummaryAndDump) {
+TEST_F(XcadmapCliTest, ShowPrintsSummaryAndDump) {
   const std::vector<CliCase> cases = {
       {{"show", Data("v12_small.json")},
        0,
@@ -227,7 +295,7 @@ TEST(XcadmapCliTest, ShowPrintsSummaryAndDump) {
   for (const CliCase& c : cases) Expect(c);
 }
 
-TEST(XcadmapCliTest, CheckReportsEachFileWithTheLibrarysDiagnostics) {
+TEST_F(XcadmapCliTest, CheckReportsEachFileWithTheLibrarysDiagnostics) {
   const std::vector<CliCase> cases = {
       {{"check", Data("v12_small.json"), Data("v8_small.json"), Data("v6_small.json")},
        0,
@@ -260,7 +328,7 @@ TEST(XcadmapCliTest, CheckReportsEachFileWithTheLibrarysDiagnostics) {
   for (const CliCase& c : cases) Expect(c);
 }
 
-TEST(XcadmapCliTest, PackAndUnpackRoundTrip) {
+TEST_F(XcadmapCliTest, PackAndUnpackRoundTrip) {
   for (const char* fixture : {"v12_small.json", "v8_small.json", "v6_small.json"}) {
     const Outcome packed = Run({"pack", Data(fixture)});
     ASSERT_EQ(packed.status, 0) << Describe({"pack", fixture}, packed);
@@ -284,7 +352,7 @@ TEST(XcadmapCliTest, PackAndUnpackRoundTrip) {
   Expect({{"pack", Data("v12_small.json")}, 0, {"V11:"}, {}, {}, "", {"RollBackMappingVersion=1"}});
 }
 
-TEST(XcadmapCliTest, DiffListsAddedRemovedAndChanged) {
+TEST_F(XcadmapCliTest, DiffListsAddedRemovedAndChanged) {
   const std::vector<CliCase> cases = {
       {{"diff", Data("v12_small.json"), Data("v12_small.json")}, 0, {"no differences\n"}},
       {{"diff", Data("v12_small.json"), Data("v12_changed.json")},
@@ -315,7 +383,7 @@ TEST(XcadmapCliTest, DiffListsAddedRemovedAndChanged) {
   for (const CliCase& c : cases) Expect(c);
 }
 
-TEST(XcadmapCliTest, StampCommands) {
+TEST_F(XcadmapCliTest, StampCommands) {
   const Outcome ce = Run({"stamp", "--ce", "CESv1(x'0001')"});
   ASSERT_EQ(ce.status, 0) << Describe({"stamp", "--ce"}, ce);
   EXPECT_EQ(ce.out.rfind("V0XSS:", 0), 0u) << ce.out;
@@ -333,7 +401,7 @@ TEST(XcadmapCliTest, StampCommands) {
   EXPECT_EQ(enabled.out, ab.out);
 }
 
-TEST(XcadmapCliTest, BundledExamples) {
+TEST_F(XcadmapCliTest, BundledExamples) {
   if (xcad::test::ExamplesDir().empty() ||
       xcad::test::ReadFile(Example("v12_assembly.json")).empty()) {
     GTEST_SKIP() << "no bundled examples";

@@ -104,6 +104,17 @@ void BM_JsonToString(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonToString)->Unit(benchmark::kMillisecond);
 
+void BM_JsonPrettyPrint(benchmark::State& state) {
+  VRNOmxJsonObject object;
+  if (FAILED(object.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(DocumentText()))))) {
+    state.SkipWithError("load failed");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(object.PrettyPrint());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(DocumentText().size()));
+}
+BENCHMARK(BM_JsonPrettyPrint)->Unit(benchmark::kMillisecond);
+
 // The mapping reader's access pattern: every reference and instance, every member typed-read.
 void BM_JsonTypedReads(benchmark::State& state) {
   VRNOmxJsonObject object;

@@ -2,6 +2,8 @@
 #include "VRNOmxJsonInternal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -17,17 +19,17 @@ namespace xcad::json {
 namespace {
 
 // Iterative parsing keeps the reader off the call stack whatever the nesting; the encoding is
-// checked while the strings are read; the whole text must be one value (no "stop when done").
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag |
-                                 rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseInsituFlag;
+// checked while the strings are read; the whole text must be one value (no "stop when done");
+// numbers are handed over as text and converted by the handler.
+constexpr unsigned kParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+    rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator>;
 using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, HeapAllocator>;
 
 // Raw bytes are validated by the reader, but a \u escape of a lone low surrogate decodes to the
 // three bytes ED B0..BF xx, which are not UTF-8. Every encoded surrogate starts with ED A0..BF.
-// Only texts that hold a \u escape at all need the check (decided once per text).
 bool HasEncodedSurrogate(const char* text, rapidjson::SizeType length) {
   const auto* at = reinterpret_cast<const unsigned char*>(text);
   const auto* end = at + length;
@@ -37,12 +39,43 @@ bool HasEncodedSurrogate(const char* text, rapidjson::SizeType length) {
   return false;
 }
 
+// True when the number written in `text` (JSON syntax, out of the range of a double) is too
+// large rather than too small: its decimal order of magnitude is positive.
+bool Overflows(const char* text, const char* end) {
+  const char* const exponent_at =
+      std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+  long long magnitude = 0;  // order of the first significant digit, before the exponent
+  bool found = false;
+  bool fraction = false;
+  long long integer_digits = 0;
+  long long leading_fraction_zeros = 0;
+  for (const char* at = text; at < exponent_at; ++at) {
+    if (*at == '.') {
+      fraction = true;
+    } else if (*at >= '0' && *at <= '9') {
+      if (*at != '0') found = true;
+      if (!fraction && found) ++integer_digits;
+      if (fraction && !found) ++leading_fraction_zeros;
+    }
+  }
+  magnitude = integer_digits > 0 ? integer_digits - 1 : -(leading_fraction_zeros + 1);
+  long long exponent = 0;
+  if (exponent_at < end) {
+    const char* at = exponent_at + 1;
+    const bool negative = at < end && *at == '-';
+    if (at < end && (*at == '-' || *at == '+')) ++at;
+    for (; at < end && exponent < (1LL << 40); ++at) exponent = exponent * 10 + (*at - '0');
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent > 0;
+}
+
 // Forwards the reader's events to the document that builds the tree, refusing nesting deeper
 // than kMaxDepth and strings that decode to invalid UTF-8.
 class CheckedHandler {
  public:
-  CheckedHandler(Document& document, bool has_escapes)
-      : document_(document), has_escapes_(has_escapes) {}
+  CheckedHandler(Document& document, const rapidjson::InsituStringStream& stream)
+      : document_(document), stream_(stream) {}
 
   bool Null() { return document_.Null(); }
   bool Bool(bool value) { return document_.Bool(value); }
@@ -51,8 +84,34 @@ class CheckedHandler {
   bool Int64(std::int64_t value) { return document_.Int64(value); }
   bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
   bool Double(double value) { return document_.Double(value); }
-  bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-    return document_.RawNumber(text, length, copy);
+  // Numbers come as their text (the reader has checked the syntax) and are converted here:
+  // integers of 64 bits exactly, reals correctly rounded, so that they write out and read
+  // back unchanged.
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const char* const end = text + length;
+    const bool integral =
+        std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+    if (integral) {
+      if (*text == '-') {
+        std::int64_t value = 0;
+        const auto [at, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && at == end) return document_.Int64(value);
+      } else {
+        std::uint64_t value = 0;
+        const auto [at, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && at == end) return document_.Uint64(value);
+      }
+      // Beyond 64 bits: kept as a real.
+    }
+    double value = 0;
+    const auto [at, error] = std::from_chars(text, end, value);
+    if (error == std::errc::result_out_of_range) {
+      if (Overflows(text, end)) return false;  // no JSON real can hold it
+      value = *text == '-' ? -0.0 : 0.0;       // below the smallest real: zero
+    } else if (error != std::errc() || at != end) {
+      return false;
+    }
+    return document_.Double(value);
   }
   bool String(const char* text, rapidjson::SizeType length, bool copy) {
     return Valid(text, length) && document_.String(text, length, copy);
@@ -76,12 +135,15 @@ class CheckedHandler {
     if (++depth_ > deepest_) deepest_ = depth_;
     return depth_ <= VRNOmxJsonObject::kMaxDepth;
   }
+  // A string is decoded in place from its start: when it had no escape, its text runs up to
+  // the closing quote that the stream has just passed, and it needs no check.
   bool Valid(const char* text, rapidjson::SizeType length) const {
-    return !has_escapes_ || !HasEncodedSurrogate(text, length);
+    const auto raw = static_cast<std::size_t>(stream_.src_ - 1 - text);
+    return raw == length || !HasEncodedSurrogate(text, length);
   }
 
   Document& document_;
-  const bool has_escapes_;
+  const rapidjson::InsituStringStream& stream_;
   int depth_ = 0;
 
  public:
@@ -90,18 +152,16 @@ class CheckedHandler {
 };
 
 // Feeds a document from an in-place text through the checked handler.
-// Feeds a document from a text through the checked handler (in place: the document's strings
-// point into the text).
-template <typename Stream, unsigned kFlags>
-struct CheckedParse {
-  Stream stream;
-  bool has_escapes;
+// Feeds a document from a text parsed in place through the checked handler (the document's
+// strings then point into the text).
+struct InsituParse {
+  rapidjson::InsituStringStream stream;
   bool ok = false;
   int deepest = 0;
   bool operator()(Document& document) {
-    CheckedHandler handler(document, has_escapes);
+    CheckedHandler handler(document, stream);
     Reader reader;
-    ok = !reader.Parse<kFlags>(stream, handler).IsError();
+    ok = !reader.Parse<kParseFlags>(stream, handler).IsError();
     deepest = handler.deepest_;
     return ok;
   }
@@ -397,13 +457,48 @@ std::shared_ptr<Node> NewChildNode(Node& parent, std::uint32_t index, Value& val
 
 namespace {
 
-// A NUL byte is never valid in JSON text, and the reader's streams would take it for the end.
-bool Parsable(const std::string& text) {
-  return !text.empty() && text.size() < std::numeric_limits<rapidjson::SizeType>::max() &&
-         std::memchr(text.data(), '\0', text.size()) == nullptr;
+// Whether the bytes are valid UTF-8, and, with `refuse_nul`, hold no NUL byte.
+template <bool refuse_nul>
+bool CheckUtf8(const char* text, std::size_t length) {
+  constexpr std::uint64_t kLows = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto* at = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = at + length;
+  while (at < end) {
+    if (end - at >= 8) {  // ASCII runs eight bytes at a time
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const bool has_zero = refuse_nul && ((word - kLows) & ~word & kHighs) != 0;
+      if ((word & kHighs) == 0 && !has_zero) {
+        at += 8;
+        continue;
+      }
+    }
+    if (*at < 0x80) {
+      if (refuse_nul && *at == 0) return false;
+      ++at;
+      continue;
+    }
+    const std::size_t sequence = SequenceLength(at, end);
+    if (sequence == 0) return false;
+    at += sequence;
+  }
+  return true;
 }
 
-bool HasEscapes(const std::string& text) { return text.find("\\u") != std::string::npos; }
+}  // namespace
+
+bool IsValidUtf8(const char* text, std::size_t length) { return CheckUtf8<false>(text, length); }
+
+namespace {
+
+// A NUL byte is never valid in JSON text, and the reader's streams would take it for the end.
+// The whole text is checked up front, which also spares the reader's own encoding check a
+// sequence cut short by the end of the text (it would read past the end).
+bool Parsable(const std::string& text) {
+  return !text.empty() && text.size() < std::numeric_limits<rapidjson::SizeType>::max() &&
+         CheckUtf8<true>(text.data(), text.size());
+}
 
 }  // namespace
 
@@ -412,8 +507,7 @@ HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
   auto storage = std::make_shared<Storage>(rapidjson::kNullType, ChunkSizeFor(text.size()));
   storage->text = std::move(text);
   storage->source_size = storage->text.size();
-  CheckedParse<rapidjson::InsituStringStream, kParseFlags> parse{
-      rapidjson::InsituStringStream(storage->text.data()), HasEscapes(storage->text)};
+  InsituParse parse{rapidjson::InsituStringStream(storage->text.data())};
   storage->document.Populate(parse);
   if (!parse.ok) return E_FAIL;
   storage->depth_bound = parse.deepest;
@@ -474,29 +568,6 @@ std::string ValidUtf8(const std::string& text) {
     }
   }
   return repaired;
-}
-
-bool IsValidUtf8(const char* text, std::size_t length) {
-  const auto* at = reinterpret_cast<const unsigned char*>(text);
-  const auto* end = at + length;
-  while (at < end) {
-    if (end - at >= 8) {  // ASCII runs eight bytes at a time
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        at += 8;
-        continue;
-      }
-    }
-    if (*at < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t sequence = SequenceLength(at, end);
-    if (sequence == 0) return false;
-    at += sequence;
-  }
-  return true;
 }
 
 }  // namespace xcad::json

@@ -6,24 +6,26 @@
 //   and the text buffer that in-place parsing left the document's strings in. It is shared
 //   (std::shared_ptr) by every handle and view on the tree and dies with the last of them.
 // - A `Node` is what a handle points at: the storage plus the place of one object or array in
-//   it. The root of a tree has no anchor; a view (GetJsonObject, GetJsonArray) has an anchor, the
-//   chain of member/element positions from the root. Values only move in memory when a
-//   container grows, so a node caches its rapidjson::Value* and finds it again from the anchor
-//   after any change of the tree (Storage::generation). Views are thus cheap to make (one
-//   allocation) and stay valid whatever is put into the tree afterwards.
+//   it. The root of a tree is not anchored; a view (GetJsonObject, GetJsonArray) is member or
+//   element `index` of the value at `parent`, an immutable chain of positions from the root.
+//   Values only move in memory when a container grows, so a node caches its rapidjson::Value*
+//   and finds it again from its position after any change of the tree (Storage::generation).
+//   Views are thus cheap to make (one allocation) and stay valid whatever is put into the tree.
 // - Copied handles share the Node itself: a LoadFromString through one of them is seen by all.
+// - Every string of a tree is valid UTF-8, and no tree nests deeper than
+//   VRNOmxJsonObject::kMaxDepth (Storage::depth_bound bounds it): the writers rely on both.
 //
 // Fast access for the mapping reader and writer:
 // - `xcad::json::ValueOf(object)` / `ValueOf(array)`: the rapidjson::Value behind a handle
-//   (nullptr for a handle left empty by a move). Read it directly to avoid the per-call key
-//   conversions; do not change it except through the Put operations, which keep the views
-//   consistent. After a change of the tree, fetch it again.
-// - `xcad::json::AllocatorOf(object)`: the pool of the handle's tree, for building members in
-//   place; after adding to a value that way, call `Touched(object)`.
+//   (nullptr for a handle left empty by a move), to read members without the per-call key
+//   conversions. Fetch it again after any change of the tree.
+// - `xcad::json::AllocatorOf(object)` and `Touched(object)`: to add scalar or string members
+//   to the value in place (strings must be valid UTF-8, see IsValidUtf8/ValidUtf8), then record
+//   the change. Arrays and objects go through CopyContainerInternal, which keeps the depth.
 // - `xcad::json::Parse(std::string&&, std::shared_ptr<Storage>&)`: parse a text in place into a
 //   fresh tree, with the same checks as LoadFromString (depth, UTF-8, one value).
 // - `VRNOmxJsonObject::FromNodeInternal(NewRootNode(storage))`: a handle over such a tree.
-// - `xcad::json::Serialize(value, pretty, reserve)`: text of any value.
+// - `xcad::json::Serialize(value, pretty, reserve)`: text of any value of a tree.
 // - `xcad::json::DeepCopy(source, target, allocator)`: copy of a value into another tree's pool,
 //   strings included (values parsed in place point into their own tree's text buffer).
 #pragma once

@@ -63,6 +63,8 @@ TEST(VRNOmxJsonLoadTest, RefusesInvalidUtf8) {
       "{\"a\":\"\\uDC00\"}",  // escaped lone low surrogate
       "{\"a\":\"\\uD800\"}",  // escaped lone high surrogate
       "{\"a\":\"\\uD800x\"}",
+      "{\"a\":\"\xF0",  // sequence cut short by the end of the text
+      "\"\xE2\x82",
   };
   for (const char* text : refused) {
     VRNOmxJsonObject object;
@@ -138,6 +140,34 @@ TEST(VRNOmxJsonLoadTest, InPlaceLoadOutlivesItsText) {
   EXPECT_EQ(first.OptString("xCADId", ""), "A\xC3\xA9");
   EXPECT_EQ(root.ToString(),
             "{\"References\":[{\"xCADId\":\"A\xC3\xA9\",\"IsLocal\":true}],\"version\":12}");
+}
+
+TEST(VRNOmxJsonLoadTest, NumbersWriteOutAndReadBackUnchanged) {
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"[0,-0,2147483647,-2147483648]", "[0,0,2147483647,-2147483648]"},
+      {"[9223372036854775807,-9223372036854775808,18446744073709551615]",
+       "[9223372036854775807,-9223372036854775808,18446744073709551615]"},
+      {"[0.1,1.5,-2.0,1E2,1e-2]", "[0.1,1.5,-2.0,100.0,0.01]"},
+      {"[1.7976931348623157e308,5e-324,1e-400,-1e-400]",
+       "[1.7976931348623157e308,5e-324,0.0,-0.0]"},
+      {"[-237462374673276894279832749832423479823246327846]", nullptr},
+      {"[18446744073709551616,123456789.123456789e-3]", nullptr},
+  };
+  for (const auto& c : cases) {
+    VRNOmxJsonObject object;
+    ASSERT_EQ(Load(object, c.text), S_OK) << c.text;
+    const VRNUnicodeString written = object.ToString();
+    if (c.written != nullptr) EXPECT_EQ(written, c.written) << c.text;
+    VRNOmxJsonObject again;
+    ASSERT_EQ(again.LoadFromString(VRNOmxUTF8String(written)), S_OK) << c.text;
+    EXPECT_EQ(again.ToString(), written) << c.text;
+  }
+  VRNOmxJsonObject object;
+  EXPECT_LT(Load(object, "[1e400]"), 0);
+  EXPECT_LT(Load(object, "[-1234567890e300]"), 0);
 }
 
 // --- Typed reads ----------------------------------------------------------------------------

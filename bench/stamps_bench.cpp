@@ -1,0 +1,76 @@
+// Stamp computation throughput. Stamp generation is read once, when the library is loaded,
+// so run the bench program with DONOTUSE_ENABLEXSSGEN defined for the map-form stamp:
+//   DONOTUSE_ENABLEXSSGEN=1 bench --benchmark_filter=Stamp
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "VRNCkeGlobalFunctions.h"
+#include "VRNGetEnv.h"
+#include "VRNICkeParm.h"
+#include "VRNICkeVolatileFactory.h"
+#include "VRNUnicodeString.h"
+#include "XCADSynchroStampServices.h"
+
+namespace {
+
+// Twenty parameters of the common kinds: strings, integers, reals and booleans.
+std::map<VRNUnicodeString, VRNICkeParm_var> TwentyParameters() {
+  VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
+  std::map<VRNUnicodeString, VRNICkeParm_var> parameters;
+  for (int i = 0; i < 20; ++i) {
+    const VRNUnicodeString name(("Attribute" + std::to_string(i)).c_str());
+    VRNICkeParm_var parameter;
+    switch (i % 4) {
+      case 0:
+        parameter =
+            factory->CreateString(name, ("Value of attribute " + std::to_string(i)).c_str());
+        break;
+      case 1:
+        parameter = factory->CreateInteger(name, i * 1000 - 7);
+        break;
+      case 2:
+        parameter = factory->CreateReal(name, i * 3.14159);
+        break;
+      default:
+        parameter = factory->CreateBoolean(name, i % 8 == 3);
+        break;
+    }
+    parameters.emplace(name, parameter);
+  }
+  return parameters;
+}
+
+void BM_MapStamp20Parameters(benchmark::State& state) {
+  if (VRNGetEnv("DONOTUSE_ENABLEXSSGEN") == nullptr) {
+    state.SkipWithError("stamp generation is off: run with DONOTUSE_ENABLEXSSGEN=1");
+    return;
+  }
+  const auto parameters = TwentyParameters();
+  VRNUnicodeString stamp;
+  for (auto _ : state) {
+    if (XCADSynchroStampServices::ComputeXCADSynchroStamp(parameters, stamp) != S_OK) {
+      state.SkipWithError("stamp computation failed");
+      break;
+    }
+    benchmark::DoNotOptimize(stamp);
+  }
+  state.counters["stamps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MapStamp20Parameters);
+
+void BM_CEDerivedStamp(benchmark::State& state) {
+  const VRNUnicodeString ce_stamp("CESv1(x'00112233445566778899AABBCCDDEEFF')");
+  VRNUnicodeString stamp;
+  for (auto _ : state) {
+    XCADSynchroStampServices::GetXSSFromCES(ce_stamp, stamp);
+    benchmark::DoNotOptimize(stamp);
+  }
+  state.counters["stamps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CEDerivedStamp);
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The logger with "ActivateXCADLogger" defined, with an empty value, for this executable.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "XCADLogger.h"
+
+namespace {
+
+using xcad::test::CaptureStdout;
+
+TEST(XCADLoggerActiveTest, LineFormats) {
+  const struct {
+    const char* message;
+    const char* label;
+    const char* line;
+  } cases[] = {
+      {"CustomData size cannot exceed 256 characters", "",
+       "[PrdXCADLog]CustomData size cannot exceed 256 characters\n"},
+      {"message", "Label", "[PrdXCADLog][Label]message\n"},
+      {"", "", "[PrdXCADLog]\n"},
+      {"", "L", "[PrdXCADLog][L]\n"},
+      {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", "[PrdXCADLog][\xE2\x82\xAC]\xC3\xA9t\xC3\xA9\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CaptureStdout([&] { XCADLogger::log(c.message, c.label); }), c.line) << c.message;
+  }
+}
+
+TEST(XCADLoggerActiveTest, OneLinePerCall) {
+  const std::string output = CaptureStdout([] {
+    XCADLogger::log("one", "");
+    XCADLogger::log("two", "x");
+  });
+  EXPECT_EQ(output, "[PrdXCADLog]one\n[PrdXCADLog][x]two\n");
+}
+
+TEST(XCADLoggerActiveTest, ActivationIsFixedAtTheFirstCall) {
+  ASSERT_TRUE(XCADLogger::IsActive());  // an empty value switches the logger on
+  xcad::test::SetEnv("ActivateXCADLogger", nullptr);
+  EXPECT_TRUE(XCADLogger::IsActive());
+  EXPECT_EQ(CaptureStdout([] { XCADLogger::log("still", ""); }), "[PrdXCADLog]still\n");
+}
+
+}  // namespace

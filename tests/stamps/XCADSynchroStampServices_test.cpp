@@ -1,0 +1,288 @@
+// Stamp computation with generation switched on ("DONOTUSE_ENABLEXSSGEN" set for this
+// executable): stamp texts of every value kind, ordering, refusals, CE-derived stamps.
+#include "XCADSynchroStampServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+
+#include "StampTestSupport.h"
+#include "VRNIInstance.h"
+#include "VRNIList.h"
+#include "VRNListValVRNICkeParm_var.h"
+
+namespace {
+
+using xcad::test::DigestBase64;
+using xcad::test::MakeObject;
+using ParmMap = std::map<VRNUnicodeString, VRNICkeParm_var>;
+
+class StampTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kdr_instance = xcad::test::DefineType("KDRInstance", VRNIType_var());
+    kdr_rep_instance = xcad::test::DefineType("KDRRepInstance", VRNIType_var());
+    part_instance = xcad::test::DefineType("StampTestPartInstance", kdr_instance);
+    part = xcad::test::DefineType("StampTestPart", VRNIType_var());
+  }
+
+  // The map-form stamp of `parameters`; fails the test when the computation fails.
+  VRNUnicodeString MapStamp(const ParmMap& parameters) {
+    VRNUnicodeString stamp;
+    EXPECT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(parameters, stamp), S_OK);
+    return stamp;
+  }
+
+  VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
+  VRNCkeParmDictionary* parms = VRNCkeGlobalFunctions::GetParmDictionary();
+  VRNIType_var kdr_instance, kdr_rep_instance, part_instance, part;
+};
+
+VRNICkeParm_var Unset(const VRNICkeParm_var& parameter) {
+  parameter->SetUnset();
+  return parameter;
+}
+
+// The stamp text of a single parameter named P, for each kind of value.
+TEST_F(StampTest, ValueTextsOfEveryKind) {
+  VRNListValVRNICkeParm_var ints, empty, null_first, null_middle, mixed, nested, reals;
+  ints.Append(factory->CreateInteger("i", 1));
+  ints.Append(factory->CreateInteger("i", 2));
+  ints.Append(factory->CreateInteger("i", 3));
+  null_first.Append(VRNICkeParm_var());
+  null_first.Append(factory->CreateInteger("i", 1));
+  null_middle.Append(factory->CreateInteger("i", 1));
+  null_middle.Append(VRNICkeParm_var());
+  null_middle.Append(factory->CreateInteger("i", 3));
+  mixed.Append(factory->CreateString("s", "abc"));
+  mixed.Append(factory->CreateInteger("i", 2));
+  nested.Append(factory->CreateList("l", ints));
+  reals.Append(factory->CreateReal("r", 2.04));
+  reals.Append(factory->CreateReal("r", -0.75));
+  VRNICkeParm_var odd_item = factory->CreateList("P", ints);
+  VRNIList_var(odd_item->Value()->AsObject())->Append(factory->CreateObject(part));
+  VRNICkeParm_var set_object = factory->CreateParm("P", part);
+  ASSERT_EQ(set_object->Value()->SetObject(factory->CreateObject(part)), S_OK);
+  const VRNIType_var length = xcad::test::DefineType("StampTestLength", parms->GetRealType());
+  const VRNIType_var stamp_time = xcad::test::DefineType("StampTestDate", parms->GetTimeType());
+  VRNICkeParm_var derived_real = factory->CreateParm("P", length);
+  ASSERT_EQ(derived_real->Value()->SetReal(2.5), S_OK);
+  VRNICkeParm_var derived_time = factory->CreateParm("P", stamp_time);
+  ASSERT_EQ(derived_time->Value()->SetTime(VRNTime(7)), S_OK);
+
+  const struct {
+    const char* label;
+    VRNICkeParm_var parameter;
+    std::string text;
+  } cases[] = {
+      {"string", factory->CreateString("P", "xyz"), "P:SET:xyz"},
+      {"empty string", factory->CreateString("P", ""), "P:SET:"},
+      {"integer", factory->CreateInteger("P", 7), "P:SET:7"},
+      {"negative integer", factory->CreateInteger("P", -42), "P:SET:-42"},
+      {"zero", factory->CreateInteger("P", 0), "P:SET:0"},
+      {"real pi", factory->CreateReal("P", 3.14159), "P:SET:3.1"},
+      {"real whole", factory->CreateReal("P", 12), "P:SET:12.0"},
+      {"real -1.96", factory->CreateReal("P", -1.96), "P:SET:-2.0"},
+      {"real 2.04", factory->CreateReal("P", 2.04), "P:SET:2.0"},
+      {"real 1.96", factory->CreateReal("P", 1.96), "P:SET:2.0"},
+      {"derived real", derived_real, "P:SET:2.5"},
+      {"true", factory->CreateBoolean("P", VRNCke::True), "P:SET:TRUE"},
+      {"non-zero boolean", factory->CreateBoolean("P", 2), "P:SET:TRUE"},
+      {"false", factory->CreateBoolean("P", VRNCke::False), "P:SET:FALSE"},
+      {"time one second", factory->CreateTime("P", VRNTime(1)), "P:SET:1000"},
+      {"time before epoch", factory->CreateTime("P", VRNTime(-5)), "P:SET:-5000"},
+      {"time epoch", factory->CreateTime("P", VRNTime(0)), "P:SET:0"},
+      {"time far", factory->CreateTime("P", VRNTime(INT64_MAX)), "P:SET:9223372036854775807000"},
+      {"derived time", derived_time, "P:SET:7000"},
+      {"enumeration", factory->CreateEnumeration("P", 3), "P:SET:3"},
+      {"list of integers", factory->CreateList("P", ints), "P:SET:1\a2\a3"},
+      {"list of reals", factory->CreateList("P", reals), "P:SET:2.0\a-0.8"},
+      {"empty list", factory->CreateList("P", empty), "P:SET:"},
+      {"list null first", factory->CreateList("P", null_first), "P:SET:"},
+      {"list null middle", factory->CreateList("P", null_middle), "P:SET:"},
+      {"list non-parameter item", odd_item, "P:SET:"},
+      {"list of lists", factory->CreateList("P", nested), "P:SET:"},
+      // The first item's kind renders every item: the integer item is read as a string, which
+      // an integer value is not.
+      {"list string then integer", factory->CreateList("P", mixed), "P:SET:abc\a"},
+      {"object of no kind", set_object, "P:SET:"},
+      {"unset string", Unset(factory->CreateString("P", "xyz")), "P:UNSET:"},
+      {"unset integer", Unset(factory->CreateInteger("P", 7)), "P:UNSET:"},
+      {"no type", factory->CreateParm("P", VRNIType_var()), "P:UNSET:"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.parameter) << c.label;
+    EXPECT_EQ(MapStamp({{"P", c.parameter}}), DigestBase64(c.text)) << c.label;
+  }
+}
+
+TEST_F(StampTest, EntriesFollowInNameOrderWithoutSeparator) {
+  const ParmMap parameters = {{"C", factory->CreateInteger("C", 7)},
+                              {"A", factory->CreateString("A", "xyz")},
+                              {"B", Unset(factory->CreateString("B", "q"))}};
+  EXPECT_EQ(MapStamp(parameters), DigestBase64("A:SET:xyzB:UNSET:C:SET:7"));
+  // The map key, not the parameter's own name, names the entry.
+  EXPECT_EQ(MapStamp({{"A", factory->CreateInteger("other", 1)},
+                      {"B", Unset(factory->CreateInteger("B", 1))}}),
+            DigestBase64("A:SET:1B:UNSET:"));
+}
+
+TEST_F(StampTest, EmptyInputsStampTheEmptyText) {
+  const VRNUnicodeString empty = DigestBase64("");
+  EXPECT_EQ(MapStamp({}), empty);
+  VRNBaseUnknown_var object = MakeObject(part, {factory->CreateInteger("A", 1)});
+  VRNUnicodeString stamp;
+  ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(object, {}, stamp), S_OK);
+  EXPECT_EQ(stamp, empty);
+}
+
+TEST_F(StampTest, SettingAnUnsetAttributeChangesTheStamp) {
+  VRNICkeParm_var b = Unset(factory->CreateString("B", ""));
+  const ParmMap parameters = {{"A", factory->CreateInteger("A", 1)}, {"B", b}};
+  const VRNUnicodeString before = MapStamp(parameters);
+  ASSERT_EQ(b->Value()->SetString(""), S_OK);  // set, even to the empty text
+  const VRNUnicodeString after = MapStamp(parameters);
+  EXPECT_NE(before, after);
+  EXPECT_EQ(after, DigestBase64("A:SET:1B:SET:"));
+}
+
+TEST_F(StampTest, RoundingToOneDecimalKeepsTheStamp) {
+  EXPECT_EQ(MapStamp({{"R", factory->CreateReal("R", 2.04)}}),
+            MapStamp({{"R", factory->CreateReal("R", 1.96)}}));
+  EXPECT_NE(MapStamp({{"R", factory->CreateReal("R", 2.04)}}),
+            MapStamp({{"R", factory->CreateReal("R", 2.06)}}));
+}
+
+// Texts are digested whole in their UTF-8 form: two values that differ only after a non-ASCII
+// character still give different stamps.
+TEST_F(StampTest, NonAsciiTextsAreDigestedWhole) {
+  const char* first = "\xC3\xA9t\xC3\xA9-1";   // été-1
+  const char* second = "\xC3\xA9t\xC3\xA9-2";  // été-2
+  const VRNUnicodeString a = MapStamp({{"S", factory->CreateString("S", first)}});
+  const VRNUnicodeString b = MapStamp({{"S", factory->CreateString("S", second)}});
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, DigestBase64(std::string("S:SET:") + first));
+  // Non-ASCII names too.
+  EXPECT_NE(MapStamp({{"\xC3\xA9"
+                       "a",
+                       factory->CreateInteger("x", 1)}}),
+            MapStamp({{"\xC3\xA9"
+                       "b",
+                       factory->CreateInteger("x", 1)}}));
+}
+
+TEST_F(StampTest, AttributeStampIsIndependentOfNameOrder) {
+  VRNBaseUnknown_var object = MakeObject(
+      part, {factory->CreateString("Name", "bolt"), factory->CreateInteger("Count", 3),
+             factory->CreateReal("Mass", 0.75), Unset(factory->CreateString("Comment", ""))});
+  VRNUnicodeString forward, backward;
+  ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(
+                object, {"Comment", "Count", "Mass", "Name"}, forward),
+            S_OK);
+  ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(
+                object, {"Name", "Mass", "Count", "Comment"}, backward),
+            S_OK);
+  EXPECT_EQ(forward, backward);
+  EXPECT_EQ(forward, DigestBase64("Comment:UNSET:Count:SET:3Mass:SET:0.8Name:SET:bolt"));
+}
+
+TEST_F(StampTest, AttributeStampKeepsRepeatedAndUnknownNames) {
+  VRNBaseUnknown_var object = MakeObject(part, {factory->CreateInteger("A", 1)});
+  VRNUnicodeString stamp;
+  ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(object, {"Zed", "A", "A"}, stamp),
+            S_OK);
+  // An attribute the object does not have reads as not set.
+  EXPECT_EQ(stamp, DigestBase64("A:SET:1A:SET:1Zed:UNSET:"));
+}
+
+TEST_F(StampTest, AttributeAndMapFormsAgree) {
+  VRNICkeParm_var a = factory->CreateString("A", "x");
+  VRNICkeParm_var t = factory->CreateTime("T", VRNTime(2));
+  VRNBaseUnknown_var object = MakeObject(part, {a, t});
+  VRNUnicodeString from_object;
+  ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(object, {"T", "A"}, from_object),
+            S_OK);
+  EXPECT_EQ(from_object, MapStamp({{"A", a}, {"T", t}}));
+}
+
+// An object that offers a knowledge instance but no knowledge object.
+class InstanceOnly final : public VRNIInstance {
+ public:
+  explicit InstanceOnly(VRNIType_var type) : type_(std::move(type)) {}
+  VRNIType_var GetType() const override { return type_; }
+
+ private:
+  VRNIType_var type_;
+};
+
+TEST_F(StampTest, AttributeFormRefusals) {
+  VRNICkeParm_var a = factory->CreateInteger("A", 1);
+  const struct {
+    const char* label;
+    VRNBaseUnknown_var object;
+  } cases[] = {
+      {"null object", VRNBaseUnknown_var()},
+      {"no knowledge instance", VRNBaseUnknown_var::Adopt(new VRNBaseUnknown())},
+      {"instance without type", MakeObject(VRNIType_var(), {a})},
+      {"KDRInstance", MakeObject(kdr_instance, {a})},
+      {"derived from KDRInstance", MakeObject(part_instance, {a})},
+      {"KDRRepInstance", MakeObject(kdr_rep_instance, {a})},
+      {"no knowledge object", VRNBaseUnknown_var::Adopt(new InstanceOnly(part))},
+  };
+  for (const auto& c : cases) {
+    VRNUnicodeString stamp("previous");
+    EXPECT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(c.object, {"A"}, stamp), E_FAIL)
+        << c.label;
+    EXPECT_EQ(stamp, "previous") << c.label;
+  }
+  // The map form makes no type test: the very same parameters are stamped.
+  EXPECT_EQ(MapStamp({{"A", a}}), DigestBase64("A:SET:1"));
+}
+
+TEST_F(StampTest, MapWithANullParameterIsRefused) {
+  VRNUnicodeString stamp("previous");
+  EXPECT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(
+                ParmMap{{"A", factory->CreateInteger("A", 1)}, {"B", VRNICkeParm_var()}}, stamp),
+            E_FAIL);
+  EXPECT_EQ(stamp, "previous");
+}
+
+TEST_F(StampTest, CEDerivedStamps) {
+  const struct {
+    const char* ce_stamp;
+    const char* digested;
+  } cases[] = {
+      {"", "cestamp"},
+      {"abc", "cestampabc"},
+      {"CESv1(x'abc')", "cestampCESv1(x'abc')"},
+      {"\xC3\xA9t\xC3\xA9", "cestamp\xC3\xA9t\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    VRNUnicodeString stamp("previous");
+    ASSERT_EQ(XCADSynchroStampServices::GetXSSFromCES(c.ce_stamp, stamp), S_OK) << c.ce_stamp;
+    EXPECT_EQ(stamp, "V0XSS:" + DigestBase64(c.digested)) << c.ce_stamp;
+  }
+  // The wrapper is part of the text: wrapped and bare CE stamps differ.
+  VRNUnicodeString wrapped, bare;
+  XCADSynchroStampServices::GetXSSFromCES("CESv1(x'abc')", wrapped);
+  XCADSynchroStampServices::GetXSSFromCES("abc", bare);
+  EXPECT_NE(wrapped, bare);
+}
+
+TEST_F(StampTest, ReferenceCountsAreBalanced) {
+  VRNICkeParm_var a = factory->CreateInteger("A", 1);
+  VRNBaseUnknown_var object = MakeObject(part, {a});
+  const auto object_refs = object->RefCount();
+  const auto parm_refs = a->RefCount();
+  VRNUnicodeString stamp;
+  ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(object, {"A", "B"}, stamp), S_OK);
+  ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(ParmMap{{"A", a}}, stamp), S_OK);
+  EXPECT_EQ(object->RefCount(), object_refs);
+  EXPECT_EQ(a->RefCount(), parm_refs);
+}
+
+}  // namespace

@@ -23,6 +23,10 @@ extern char** environ;
 #endif
 
 #include "TestSupport.h"
+#include "VRNBaseUnknown.h"
+#include "XCADLogger.h"
+#include "XCADMappingParser.h"
+#include "XCADMappingTable.h"
 
 namespace {
 
@@ -57,8 +61,8 @@ const char* const kControlledVariables[] = {"ActivateXCADLogger", "DONOTUSE_ENAB
                                             "XCADMAP_RESTARTED_FOR_STAMPS"};
 
 // Runs the tool with `args`, `input` on standard input, and `env` added to the environment.
-Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
-            const std::vector<std::string>& env = {}) {
+Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "",
+                const std::vector<std::string>& env = {}) {
   Outcome outcome;
   static int counter = 0;
 #if defined(_WIN32)
@@ -151,15 +155,15 @@ Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot run " << argv[0];
     return outcome;
   }
   int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
+  waitpid(child, &wait_status, 0);
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 #endif
   outcome.out = xcad::test::ReadFile(out_path);
@@ -199,7 +203,7 @@ struct CliCase {
 };
 
 void Expect(const CliCase& c) {
-  const Outcome outcome = Run(c.args, c.input, c.env);
+  const Outcome outcome = RunTool(c.args, c.input, c.env);
   const std::string what = Describe(c.args, outcome);
   EXPECT_EQ(outcome.status, c.status) << what;
   for (const std::string& fragment : c.out_has) {
@@ -295,6 +299,22 @@ TEST_F(XcadmapCliTest, ShowPrintsSummaryAndDump) {
   for (const CliCase& c : cases) Expect(c);
 }
 
+// show writes the dump reference by reference; the text is the library's dump of the table.
+TEST_F(XcadmapCliTest, ShowDumpIsTheLibrarysDump) {
+  for (const char* fixture : {"v12_small.json", "v6_small.json", "v12_empty.json"}) {
+    XCADMappingTable table;
+    ASSERT_EQ(XCADMappingParser::TranslateToMappingTable(
+                  VRNUnicodeString(xcad::test::ReadFile(Data(fixture))), VRNBaseUnknown(), table),
+              S_OK);
+    const std::string dump = XCADLogger::ToString(table).Utf8();
+    const Outcome shown = RunTool({"show", Data(fixture)});
+    ASSERT_EQ(shown.status, 0) << Describe({"show", fixture}, shown);
+    const std::size_t start = shown.out.find("{ version:");
+    ASSERT_NE(start, std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out.substr(start), dump) << fixture;
+  }
+}
+
 TEST_F(XcadmapCliTest, CheckReportsEachFileWithTheLibrarysDiagnostics) {
   const std::vector<CliCase> cases = {
       {{"check", Data("v12_small.json"), Data("v8_small.json"), Data("v6_small.json")},
@@ -330,23 +350,23 @@ TEST_F(XcadmapCliTest, CheckReportsEachFileWithTheLibrarysDiagnostics) {
 
 TEST_F(XcadmapCliTest, PackAndUnpackRoundTrip) {
   for (const char* fixture : {"v12_small.json", "v8_small.json", "v6_small.json"}) {
-    const Outcome packed = Run({"pack", Data(fixture)});
+    const Outcome packed = RunTool({"pack", Data(fixture)});
     ASSERT_EQ(packed.status, 0) << Describe({"pack", fixture}, packed);
     EXPECT_EQ(packed.out.rfind("V12:", 0), 0u) << packed.out;
     EXPECT_EQ(packed.out.find("[PrdXCADLog]"), std::string::npos);
 
     // The envelope reads back as the same table.
-    const Outcome shown = Run({"show", "-"}, packed.out);
+    const Outcome shown = RunTool({"show", "-"}, packed.out);
     ASSERT_EQ(shown.status, 0) << Describe({"show", "-"}, shown);
     EXPECT_NE(shown.out.find("envelope: yes\n"), std::string::npos) << shown.out;
-    const Outcome same = Run({"diff", Data(fixture), "-"}, packed.out);
+    const Outcome same = RunTool({"diff", Data(fixture), "-"}, packed.out);
     EXPECT_EQ(same.status, 0) << Describe({"diff", fixture, "-"}, same);
 
-    const Outcome unpacked = Run({"unpack", "-"}, packed.out);
+    const Outcome unpacked = RunTool({"unpack", "-"}, packed.out);
     ASSERT_EQ(unpacked.status, 0) << Describe({"unpack", "-"}, unpacked);
     EXPECT_EQ(unpacked.out.find('{'), 0u) << unpacked.out;
     EXPECT_NE(unpacked.out.find("\"version\": 12"), std::string::npos) << unpacked.out;
-    const Outcome again = Run({"diff", Data(fixture), "-"}, unpacked.out);
+    const Outcome again = RunTool({"diff", Data(fixture), "-"}, unpacked.out);
     EXPECT_EQ(again.status, 0) << Describe({"diff", fixture, "-"}, again);
   }
   Expect({{"pack", Data("v12_small.json")}, 0, {"V11:"}, {}, {}, "", {"RollBackMappingVersion=1"}});
@@ -384,20 +404,20 @@ TEST_F(XcadmapCliTest, DiffListsAddedRemovedAndChanged) {
 }
 
 TEST_F(XcadmapCliTest, StampCommands) {
-  const Outcome ce = Run({"stamp", "--ce", "CESv1(x'0001')"});
+  const Outcome ce = RunTool({"stamp", "--ce", "CESv1(x'0001')"});
   ASSERT_EQ(ce.status, 0) << Describe({"stamp", "--ce"}, ce);
   EXPECT_EQ(ce.out.rfind("V0XSS:", 0), 0u) << ce.out;
-  EXPECT_NE(ce.out, Run({"stamp", "--ce", "CESv1(x'0002')"}).out);
+  EXPECT_NE(ce.out, RunTool({"stamp", "--ce", "CESv1(x'0002')"}).out);
 
   // The map form works without the user enabling stamp computation; the order of the
   // parameters does not change the stamp, a set and an unset parameter differ.
-  const Outcome ab = Run({"stamp", "A=xyz", "B"});
+  const Outcome ab = RunTool({"stamp", "A=xyz", "B"});
   ASSERT_EQ(ab.status, 0) << Describe({"stamp", "A=xyz", "B"}, ab);
   EXPECT_FALSE(ab.out.empty());
   EXPECT_EQ(ab.out.find(':'), std::string::npos) << "a bare stamp: " << ab.out;
-  EXPECT_EQ(Run({"stamp", "B", "A=xyz"}).out, ab.out);
-  EXPECT_NE(Run({"stamp", "A=xyz", "B="}).out, ab.out);
-  const Outcome enabled = Run({"stamp", "A=xyz", "B"}, "", {"DONOTUSE_ENABLEXSSGEN=1"});
+  EXPECT_EQ(RunTool({"stamp", "B", "A=xyz"}).out, ab.out);
+  EXPECT_NE(RunTool({"stamp", "A=xyz", "B="}).out, ab.out);
+  const Outcome enabled = RunTool({"stamp", "A=xyz", "B"}, "", {"DONOTUSE_ENABLEXSSGEN=1"});
   EXPECT_EQ(enabled.out, ab.out);
 }
 

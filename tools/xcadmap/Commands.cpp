@@ -26,7 +26,7 @@ namespace {
 
 void Write(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
-void Write(std::FILE* out, const VRNUnicodeString& text) { Write(out, text.Utf8()); }
+void WriteText(std::FILE* out, const VRNUnicodeString& text) { Write(out, text.Utf8()); }
 
 // Reads the whole input; on failure reports it and answers false.
 bool ReadInput(const std::string& path, std::string& text) {
@@ -46,7 +46,11 @@ bool LoadTable(const std::string& path, XCADMappingTable& table, LoadResult* loa
   if (!ReadInput(path, text)) return false;
   LoadResult result = LoadMappingText(std::move(text), table);
   const bool ok = result.ok();
-  if (!ok) ReportError(path, result.reason);
+  if (!ok) {
+    ReportError(path, result.content_refused
+                          ? result.reason + " ('xcadmap check' shows the library's diagnostics)"
+                          : result.reason);
+  }
   if (loaded != nullptr) *loaded = std::move(result);
   return ok;
 }
@@ -85,7 +89,7 @@ int RunShow(Context& context, const std::string& path) {
   std::fprintf(out, "{ version:%d\n\tReferences:[\n", version);
   for (auto& reference : references) {
     Write(out, "\t");
-    Write(out, XCADLogger::ToString(reference));
+    WriteText(out, XCADLogger::ToString(reference));
   }
   Write(out, "\t]\n}\n");
   return kExitOk;
@@ -139,7 +143,7 @@ int RunPack(Context& context, const std::string& path) {
     if (!LoadTable(path, table, nullptr)) return kExitError;
     written = XCADMappingParser::TranslateToString(table);
   }
-  Write(context.out, written);
+  WriteText(context.out, written);
   Write(context.out, "\n");
   return kExitOk;
 }
@@ -170,7 +174,7 @@ int RunUnpack(Context& context, const std::string& path) {
     }
     pretty = document.PrettyPrint();
   }
-  Write(context.out, pretty);
+  WriteText(context.out, pretty);
   if (pretty.Utf8().empty() || pretty.Utf8().back() != '\n') Write(context.out, "\n");
   return kExitOk;
 }
@@ -183,7 +187,7 @@ int RunStampFromCe(Context& context, const std::string& ce_stamp) {
                  StatusText(status).c_str());
     return kExitError;
   }
-  Write(context.out, stamp);
+  WriteText(context.out, stamp);
   Write(context.out, "\n");
   return kExitOk;
 }

@@ -127,9 +127,8 @@ LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
       result.reason =
           "unsupported format version " + std::to_string(version) + " (versions 6 to 12 are read)";
     } else {
-      result.reason = "the library refused the version " + std::to_string(version) +
-                      " table with status " + StatusText(result.status) +
-                      "; 'xcadmap check' shows why";
+      result.reason = "not a valid mapping table of version " + std::to_string(version);
+      result.content_refused = true;
     }
   } catch (const std::bad_alloc&) {
     result.status = E_OUTOFMEMORY;

@@ -18,6 +18,9 @@ struct LoadResult {
   /// When the read failed: why, in words ("damaged envelope (VRNZ_E_BADDATA)", "unsupported
   /// format version 13", ...).
   std::string reason;
+  /// True when the text is JSON of a supported version whose content the reader refused (a
+  /// missing key, a duplicate, ...): the library's diagnostic lines tell which.
+  bool content_refused = false;
 
   bool ok() const { return SUCCEEDED(status); }
 };

@@ -254,7 +254,17 @@ TEST_F(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
       {{"show", Data("v13.json")}, 2, {}, {"unsupported format version 13"}},
       {{"show", Data("damaged.envelope.txt")}, 2, {}, {"damaged.envelope.txt: damaged envelope"}},
       {{"show", Data("baddata.envelope.txt")}, 2, {}, {"damaged envelope", "VRNZ_E_"}},
-      {{"show", Data("missing_keys.json")}, 2, {}, {"missing_keys.json: ", "'xcadmap check'"}},
+      {{"show", Data("missing_keys.json")},
+       2,
+       {},
+       {"missing_keys.json: not a valid mapping table of version 12 (the reader stopped after 1 "
+        "reference)",
+        "'xcadmap check'"}},
+      {{"diff", Data("duplicate_refs.json"), Data("v12_small.json")},
+       2,
+       {},
+       {"duplicate_refs.json: not a valid mapping table of version 12 (the reader stopped after 2 "
+        "references)"}},
       {{"pack", Data("v13.json")}, 2, {}, {"v13.json: unsupported"}},
       {{"unpack", Data("not_json.txt")}, 2, {}, {"not a mapping text"}},
       {{"diff", Data("v12_small.json"), Data("no_such_file.json")}, 2, {}, {"no_such_file.json"}},
@@ -354,6 +364,13 @@ TEST_F(XcadmapCliTest, PackAndUnpackRoundTrip) {
     ASSERT_EQ(packed.status, 0) << Describe({"pack", fixture}, packed);
     EXPECT_EQ(packed.out.rfind("V12:", 0), 0u) << packed.out;
     EXPECT_EQ(packed.out.find("[PrdXCADLog]"), std::string::npos);
+    // Exactly the stored text: the library's own reader takes it as it is.
+    ASSERT_FALSE(packed.out.empty());
+    EXPECT_NE(packed.out.back(), '\n');
+    XCADMappingTable table;
+    EXPECT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(packed.out),
+                                                         VRNBaseUnknown(), table),
+              S_OK);
 
     // The envelope reads back as the same table.
     const Outcome shown = RunTool({"show", "-"}, packed.out);

@@ -143,8 +143,9 @@ int RunPack(Context& context, const std::string& path) {
     if (!LoadTable(path, table, nullptr)) return kExitError;
     written = XCADMappingParser::TranslateToString(table);
   }
+  // The text exactly as the library stores it: nothing follows the payload, not even a line
+  // break, so that the output can be handed to any reader of envelopes as it is.
   WriteText(context.out, written);
-  Write(context.out, "\n");
   return kExitOk;
 }
 

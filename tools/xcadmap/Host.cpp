@@ -50,7 +50,13 @@ bool IsDirectory(const StatBuffer& info) { return S_ISDIR(info.st_mode); }
 bool IsRegular(const StatBuffer& info) { return S_ISREG(info.st_mode); }
 int Dup(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 int Dup2(int from, int to) { return dup2(from, to); }
-bool MakePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
+bool MakePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  // A larger pipe lets the logger hand over its long records in fewer, larger writes; a
+  // refusal (a system limit) leaves the default size, which works as well.
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+  return true;
+}
 void PrepareStandardInput() {}
 #endif
 
@@ -229,7 +235,7 @@ bool StdoutCapture::Start() {
   state_->read_end = fds[0];
   State* state = state_.get();
   state_->reader = std::thread([state] {
-    std::vector<char> buffer(std::size_t{1} << 16);
+    std::vector<char> buffer(std::size_t{1} << 20);
     bool deliver = true;
     for (;;) {
       const long long got = ReadSome(state->read_end, buffer.data(), buffer.size());

@@ -127,7 +127,12 @@ LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
       result.reason =
           "unsupported format version " + std::to_string(version) + " (versions 6 to 12 are read)";
     } else {
-      result.reason = "not a valid mapping table of version " + std::to_string(version);
+      // The reader adds references one by one and keeps those read before a refusal: their
+      // count tells where it stopped, also for refusals that it does not log (duplicates).
+      const std::size_t read = table.GetReferences().size();
+      result.reason = "not a valid mapping table of version " + std::to_string(version) +
+                      " (the reader stopped after " + std::to_string(read) +
+                      (read == 1 ? " reference)" : " references)");
       result.content_refused = true;
     }
   } catch (const std::bad_alloc&) {

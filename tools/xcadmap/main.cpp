@@ -53,7 +53,7 @@ int Run(int argc, char** argv) {
   CLI::App* pack = app.add_subcommand(
       "pack",
       "Write the table as the library writes it: current version, in the compressed "
-      "envelope");
+      "envelope, exactly as stored (no line break after it)");
   pack->add_option("FILE", pack_file, "Mapping text")->required();
 
   std::string unpack_file;

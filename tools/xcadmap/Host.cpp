@@ -34,6 +34,7 @@ long long ReadSome(int fd, char* buffer, std::size_t size) {
   return _read(fd, buffer, chunk);
 }
 int StatFd(int fd, StatBuffer* info) { return _fstat64(fd, info); }
+int StatPath(const char* path, StatBuffer* info) { return _stat64(path, info); }
 bool IsDirectory(const StatBuffer& info) { return (info.st_mode & _S_IFMT) == _S_IFDIR; }
 bool IsRegular(const StatBuffer& info) { return (info.st_mode & _S_IFMT) == _S_IFREG; }
 int Dup(int fd) { return _dup(fd); }
@@ -46,6 +47,7 @@ int OpenForReading(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); 
 int Close(int fd) { return close(fd); }
 long long ReadSome(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
 int StatFd(int fd, StatBuffer* info) { return fstat(fd, info); }
+int StatPath(const char* path, StatBuffer* info) { return stat(path, info); }
 bool IsDirectory(const StatBuffer& info) { return S_ISDIR(info.st_mode); }
 bool IsRegular(const StatBuffer& info) { return S_ISREG(info.st_mode); }
 int Dup(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
@@ -101,7 +103,15 @@ bool ReadWholeInput(const std::string& path, std::string& text, std::string& err
   } else {
     fd = OpenForReading(path.c_str());
     if (fd < 0) {
-      error = std::strerror(errno);
+      const int open_error = errno;
+      // Windows refuses to open a folder at all: say what it is rather than "access denied".
+      // (Its stat refuses a trailing separator, hence the trimmed name.)
+      std::string folder = path;
+      while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+      StatBuffer info{};
+      error = StatPath(folder.c_str(), &info) == 0 && IsDirectory(info) ? "is a directory"
+                                                                        : std::strerror(open_error);
       return false;
     }
   }

@@ -27,6 +27,8 @@ int Run(int argc, char** argv) {
       "'-' reads standard input. Results go to standard output, errors to standard error.\n"
       "Exit status: 0 success, 1 a negative answer (check, diff), 2 a usage or input error.",
       "xcadmap"};
+  // Paths may begin with a slash on every host: never read them as "/option" switches.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.fallthrough();
   app.set_version_flag("--version", "xcadmap 1.0.0");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -45,6 +46,7 @@ Value MakeString(const std::string& text, xcad::json::Allocator& allocator) {
     return Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
   }
   const std::string repaired = xcad::json::ValidUtf8(text);
+  if (!FitsSize(repaired.size())) throw std::length_error("JSON string too long");
   return Value(repaired.data(), static_cast<rapidjson::SizeType>(repaired.size()), allocator);
 }
 
@@ -60,6 +62,7 @@ void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make mak
     std::string repaired;
     if (!xcad::json::IsValidUtf8(name->data(), name->size())) {
       repaired = xcad::json::ValidUtf8(*name);
+      if (!FitsSize(repaired.size())) return;
       name = &repaired;
     }
     Value& object = node->Get();
@@ -76,7 +79,8 @@ void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make mak
     }
     node->Touch();
   } catch (const std::exception&) {
-    // Out of memory: the member is not added, the object stays as it was.
+    // Out of memory (or a string too long): the member is not added, the object stays as it
+    // was.
   }
 }
 

@@ -1,0 +1,7 @@
+#include "PLMIPSIUEHelpParamValues.h"
+
+#include "SessKitInterfaceInternal.h"
+
+SESSKIT_DEFINE_INTERFACE(
+    PLMIPSIUEHelpParamValues,
+    {0xE99DBE04, 0xBFDF, 0x44BB, {0x8D, 0xAE, 0x3F, 0x22, 0x3D, 0x82, 0x36, 0x58}})

@@ -1,0 +1,5 @@
+#include "VRNListValPLMPSIAttrInfos.h"
+
+#include "VRNRecordListImplInternal.h"
+
+template class VRNRecordList<PLMPSIAttrInfos>;

@@ -1,0 +1,5 @@
+#include "VRNListValPLMPSIAttrValuation.h"
+
+#include "VRNRecordListImplInternal.h"
+
+template class VRNRecordList<PLMPSIAttrValuation>;

@@ -1,0 +1,5 @@
+#include "VRNListValPLMPSIHelpParamInfos.h"
+
+#include "VRNRecordListImplInternal.h"
+
+template class VRNRecordList<PLMPSIHelpParamInfos>;

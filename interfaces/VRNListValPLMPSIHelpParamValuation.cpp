@@ -1,0 +1,5 @@
+#include "VRNListValPLMPSIHelpParamValuation.h"
+
+#include "VRNRecordListImplInternal.h"
+
+template class VRNRecordList<PLMPSIHelpParamValuation>;

@@ -1,0 +1,5 @@
+#include "VRNListValVRNListValPLMPSIAttrValuation.h"
+
+#include "VRNRecordListImplInternal.h"
+
+template class VRNRecordList<VRNListValPLMPSIAttrValuation>;

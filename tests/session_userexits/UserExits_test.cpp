@@ -1,0 +1,517 @@
+// The session helpers' user-exit services: the exit managers reached by late type, and the
+// help parameters read from and stored into the preference repository, per environment.
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PLMIPSIUEHelpParamValues.h"
+#include "PLMIPSIUserExitManager.h"
+#include "PLMPSIAdditionalSessionHelpers.h"
+#include "PLMPSIHelpParamValuation.h"
+#include "PLMPSISessionHelpers.h"
+#include "TestSupport.h"
+#include "VRNAdpSessionRegistry.h"
+#include "VRNCkeGlobalFunctions.h"
+#include "VRNIAdpEnvironment.h"
+#include "VRNIValue.h"
+#include "VRNListValPLMPSIHelpParamInfos.h"
+#include "VRNListValPLMPSIHelpParamValuation.h"
+#include "VRNObject.h"
+#include "VRNSysPreferenceRepository.h"
+#include "VRNSysRepositoryInternal.h"
+
+namespace {
+
+using Type = PLMPSIHelpParamInfos::VRNPLMParamType;
+using UEType = PLMPSISessionHelpers::VRNPLMUEType;
+
+constexpr Type kString = PLMPSIHelpParamInfos::PLMPSIParamString;
+constexpr Type kReal = PLMPSIHelpParamInfos::PLMPSIParamReal;
+constexpr Type kInteger = PLMPSIHelpParamInfos::PLMPSIParamInteger;
+constexpr Type kLongString = PLMPSIHelpParamInfos::PLMPSIParamLongString;
+constexpr Type kBoolean = PLMPSIHelpParamInfos::PLMPSIParamBoolean;
+constexpr UEType kReference = PLMPSISessionHelpers::VRNPLMUEReference;
+constexpr UEType kRepresentation = PLMPSISessionHelpers::VRNPLMUERepresentation;
+
+// ---------------------------------------------------------------------------------------------
+// Customer code: the two exit managers and their help-parameter user exit, driven by a script
+// that each test sets.
+
+struct ExitScript {
+  std::vector<PLMPSIHelpParamInfos> declarations[2];
+  HRESULT exit_answer = S_OK;             // what GetUserExit answers
+  bool give_exit = true;                  // whether it gives an exit on success
+  HRESULT infos_answer = S_OK;            // what the exit's declaration listing answers
+  std::vector<std::string> environments;  // environments the managers were asked about
+  int live = 0;                           // customer objects not yet deleted
+};
+ExitScript script;
+
+template <typename I>
+class Offering : public I {
+ public:
+  Offering() { ++script.live; }
+  ~Offering() override { --script.live; }
+  HRESULT QueryInterface(const IID& iid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (iid == I::ClassId() || iid == IID_VRNBaseUnknown) {
+      this->AddRef();
+      *out = static_cast<I*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  using I::QueryInterface;
+};
+
+class HelpParamValues final : public Offering<PLMIPSIUEHelpParamValues> {
+ public:
+  explicit HelpParamValues(int kind) : kind_(kind) {}
+  HRESULT GetListOfHelpParamInfos(VRNListValPLMPSIHelpParamInfos& infos) override {
+    for (const PLMPSIHelpParamInfos& declaration : script.declarations[kind_]) {
+      infos.Append(declaration);
+    }
+    return script.infos_answer;
+  }
+
+ private:
+  int kind_;
+};
+
+class ExitManager final : public Offering<PLMIPSIUserExitManager> {
+ public:
+  explicit ExitManager(int kind) : kind(kind) {}
+  HRESULT HasUserExit(const IID& iid, const VRNString&) override {
+    return iid == IID_PLMIPSIUEHelpParamValues ? S_OK : S_FALSE;
+  }
+  HRESULT GetUserExit(const IID& iid, void** out, const VRNString& environment) override {
+    *out = nullptr;
+    script.environments.push_back(environment.Str());
+    if (iid != IID_PLMIPSIUEHelpParamValues) return E_NOINTERFACE;
+    if (FAILED(script.exit_answer)) return script.exit_answer;
+    if (!script.give_exit) return S_FALSE;
+    *out = static_cast<PLMIPSIUEHelpParamValues*>(new HelpParamValues(kind));
+    return S_OK;
+  }
+  const int kind;
+};
+
+// An object that offers no exit-manager interface.
+class NotAManager final : public VRNBaseUnknown {
+ public:
+  NotAManager() { ++script.live; }
+  ~NotAManager() override { --script.live; }
+};
+
+VRNBaseUnknown* MakeReferenceManager(const char*) { return new ExitManager(0); }
+VRNBaseUnknown* MakeRepresentationManager(const char*) { return new ExitManager(1); }
+VRNBaseUnknown* MakeNotAManager(const char*) { return new NotAManager; }
+
+// ---------------------------------------------------------------------------------------------
+// Fixture: a fresh settings folder, a provider "PLM1" with environments KDR and ENV2, and the
+// customer's managers registered under their late types.
+
+class UserExitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("xcad-userexits-" + std::to_string(random()) + std::to_string(random()));
+    ASSERT_TRUE(std::filesystem::create_directory(folder_));
+    xcad::test::SetEnv("XCAD_SETTINGS_DIR", folder_.string().c_str());
+    xcad::platform::ResetRepositoriesForTesting();
+    VRNAdpSessionRegistry::Clear();
+    ASSERT_EQ(VRNAdpSessionRegistry::ConnectProvider("PLM1"), S_OK);
+    ASSERT_EQ(VRNAdpSessionRegistry::AddEnvironment("PLM1", "KDR", "Kernel"), S_OK);
+    ASSERT_EQ(VRNAdpSessionRegistry::AddEnvironment("PLM1", "ENV2", "Second"), S_OK);
+    ASSERT_EQ(VRNObject::RegisterLateType("Reference_ExitManager", &MakeReferenceManager), S_OK);
+    ASSERT_EQ(VRNObject::RegisterLateType("Representation_ExitManager", &MakeRepresentationManager),
+              S_OK);
+    script = ExitScript();
+    ASSERT_EQ(PLMPSISessionHelpers::GetSessionHelpers(helpers_), S_OK);
+  }
+
+  void TearDown() override {
+    VRNObject::UnregisterLateType("Reference_ExitManager");
+    VRNObject::UnregisterLateType("Representation_ExitManager");
+    VRNAdpSessionRegistry::Clear();
+    xcad::platform::ResetRepositoriesForTesting();
+    EXPECT_EQ(script.live, 0) << "customer objects leaked";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  static VRNSysPreferenceRepository* Prefs() {
+    return VRNSysPreferenceRepository::GetPreferenceRepository("PLMSessionHelpers");
+  }
+  // Forgets the repository objects: the next lookup reads the file, as a new process would.
+  static void NewProcess() { xcad::platform::ResetRepositoriesForTesting(); }
+
+  std::string PrefsFile() const {
+    return (folder_ / xcad::platform::RepositoryFileName(
+                          xcad::platform::RepositoryKind::kPreferences, "PLMSessionHelpers"))
+        .string();
+  }
+
+  // Writes, commits and saves stored values.
+  static void StoreInt(const char* key, int value) {
+    ASSERT_EQ(Prefs()->WritePreference(key, &value, 1), 1);
+    Commit();
+  }
+  static void StoreReal(const char* key, double value) {
+    ASSERT_EQ(Prefs()->WritePreference(key, &value, 1), 1);
+    Commit();
+  }
+  static void StoreText(const char* key, const char* value) {
+    const VRNUnicodeString text(value);
+    ASSERT_EQ(Prefs()->WritePreference(key, &text), 1);
+    Commit();
+  }
+  static void Commit() {
+    ASSERT_GE(Prefs()->Commit(), 0);
+    ASSERT_EQ(Prefs()->SaveRepository(nullptr), S_OK);
+  }
+  static bool HasInt(const char* key, int expected) {
+    int value = -12345;
+    return Prefs()->ReadPreference(key, &value, 1) == 1 && value == expected;
+  }
+  static bool HasKey(const char* key) {
+    int integer;
+    double real;
+    VRNUnicodeString text;
+    return Prefs()->ReadPreference(key, &integer, 1) == 1 ||
+           Prefs()->ReadPreference(key, &real, 1) == 1 || Prefs()->ReadPreference(key, &text) == 1;
+  }
+
+  // A platform value made by the volatile factory, through a parameter of the kind.
+  static VRNIValue_var MakeValue(const VRNICkeParm_var& parameter, bool set = true) {
+    if (!parameter) return VRNIValue_var();
+    if (!set) parameter->SetUnset();
+    void* out = nullptr;
+    if (FAILED(parameter->QueryInterface(IID_VRNIValue, &out))) return VRNIValue_var();
+    return VRNIValue_var::Adopt(static_cast<VRNIValue*>(out));
+  }
+  static VRNIValue_var Integer(int value, bool set = true) {
+    return MakeValue(VRNCkeGlobalFunctions::GetVolatileFactory()->CreateInteger("p", value), set);
+  }
+  static VRNIValue_var Real(double value) {
+    return MakeValue(VRNCkeGlobalFunctions::GetVolatileFactory()->CreateReal("p", value));
+  }
+  static VRNIValue_var Text(const char* value) {
+    return MakeValue(VRNCkeGlobalFunctions::GetVolatileFactory()->CreateString("p", value));
+  }
+  static VRNIValue_var Boolean(bool value) {
+    return MakeValue(VRNCkeGlobalFunctions::GetVolatileFactory()->CreateBoolean("p", value));
+  }
+  static PLMPSIHelpParamValuation Valuation(const PLMPSIHelpParamInfos& infos,
+                                            const VRNIValue_var& value) {
+    VRNIValue* raw = value.get();
+    return PLMPSIHelpParamValuation(infos, raw);
+  }
+  static PLMPSIHelpParamInfos Declare(Type type, const char* name) {
+    return PLMPSIHelpParamInfos(type, name, (std::string("Alias of ") + name).c_str(), 0);
+  }
+
+  // Names of the valuations of `list`, in order.
+  static std::vector<std::string> Names(const VRNListValPLMPSIHelpParamValuation& list) {
+    std::vector<std::string> names;
+    for (int p = 1; p <= list.Size(); ++p) names.push_back(list[p].GetName().ConvertToChar());
+    return names;
+  }
+  static VRNIValue_var ValueOf(const VRNListValPLMPSIHelpParamValuation& list, int position) {
+    return VRNIValue_var::Adopt(list[position].GetParamValue());
+  }
+
+  std::filesystem::path folder_;
+  PLMPSISessionHelpers* helpers_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Exit managers.
+
+TEST_F(UserExitsTest, ManagersByLateType) {
+  PLMIPSIUserExitManager* manager = reinterpret_cast<PLMIPSIUserExitManager*>(&script);
+  EXPECT_EQ(PLMPSISessionHelpers::GetPLMUEManager(static_cast<UEType>(2), manager), E_FAIL);
+  EXPECT_EQ(manager, nullptr);
+
+  ASSERT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kReference, manager), S_OK);
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(static_cast<ExitManager*>(manager)->kind, 0);
+  EXPECT_EQ(manager->RefCount(), 1u);  // the caller's only
+  manager->Release();
+
+  ASSERT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kRepresentation, manager), S_OK);
+  EXPECT_EQ(static_cast<ExitManager*>(manager)->kind, 1);
+  manager->Release();
+  EXPECT_EQ(script.live, 0);
+}
+
+TEST_F(UserExitsTest, ManagerThatCannotBeHad) {
+  PLMIPSIUserExitManager* manager = nullptr;
+  VRNObject::UnregisterLateType("Reference_ExitManager");
+  EXPECT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kReference, manager), E_FAIL);
+  EXPECT_EQ(manager, nullptr);
+
+  ASSERT_EQ(VRNObject::RegisterLateType("Reference_ExitManager", &MakeNotAManager), S_OK);
+  EXPECT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kReference, manager), E_FAIL);
+  EXPECT_EQ(manager, nullptr);
+  EXPECT_EQ(script.live, 0);  // the object made for nothing is gone
+
+  VRNListValPLMPSIHelpParamValuation list;
+  EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), E_FAIL);
+  EXPECT_EQ(helpers_->SetParamValue(kReference, list, "KDR"), E_FAIL);
+  EXPECT_EQ(helpers_->GetListParamValue(static_cast<UEType>(5), list, "KDR"), E_FAIL);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Round trip of every kind, read back in a new process.
+
+TEST_F(UserExitsTest, EveryKindReadsBackAfterSaveInANewProcess) {
+  const PLMPSIHelpParamInfos label = Declare(kString, "Label");
+  const PLMPSIHelpParamInfos depth = Declare(kReal, "Depth");
+  const PLMPSIHelpParamInfos count = Declare(kInteger, "Count");
+  const PLMPSIHelpParamInfos path = Declare(kLongString, "Path");
+  const PLMPSIHelpParamInfos enabled = Declare(kBoolean, "Enabled");
+  const PLMPSIHelpParamInfos limit = Declare(kInteger, "Limit");
+  script.declarations[0] = {label, depth, count, path, enabled, limit};
+
+  {
+    VRNListValPLMPSIHelpParamValuation values;
+    values.Append(Valuation(label, Text("Pièce \xE2\x82\xAC")));
+    values.Append(Valuation(depth, Real(2.5)));
+    values.Append(Valuation(count, Integer(42)));
+    values.Append(Valuation(path, Text("/a/b c")));
+    values.Append(Valuation(enabled, Boolean(true)));
+    values.Append(Valuation(limit, Integer(7, false)));
+    ASSERT_EQ(helpers_->SetParamValue(kReference, values, "KDR"), S_OK);
+  }
+  EXPECT_EQ(script.environments, std::vector<std::string>{"KDR"});
+
+  NewProcess();
+  EXPECT_TRUE(HasInt("KDR.Count", 42));
+  EXPECT_TRUE(HasInt("KDR.Count.IsSet", 1));
+  EXPECT_TRUE(HasInt("KDR.Enabled", 1));
+  EXPECT_TRUE(HasInt("KDR.Limit.IsSet", 0));
+  EXPECT_FALSE(HasKey("KDR.Limit"));
+
+  NewProcess();
+  VRNListValPLMPSIHelpParamValuation read;
+  ASSERT_EQ(helpers_->GetListParamValue(kReference, read, "KDR"), S_OK);
+  ASSERT_EQ(Names(read), (std::vector<std::string>{"Label", "Depth", "Count", "Path", "Enabled"}));
+  EXPECT_EQ(ValueOf(read, 1)->AsString(), "Pièce \xE2\x82\xAC");
+  EXPECT_EQ(ValueOf(read, 2)->AsReal(), 2.5);
+  EXPECT_EQ(ValueOf(read, 3)->AsInteger(), 42);
+  EXPECT_EQ(ValueOf(read, 4)->AsString(), "/a/b c");
+  EXPECT_NE(ValueOf(read, 5)->AsBoolean(), 0);
+  for (int p = 1; p <= read.Size(); ++p) {
+    EXPECT_NE(ValueOf(read, p)->IsSet(), 0);
+    EXPECT_EQ(read[p].GetParamInfos() == script.declarations[0][p - 1], 1);
+  }
+  // "Limit" was stored as not set, without a value: it is left out.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading.
+
+TEST_F(UserExitsTest, ReadingStoredValues) {
+  struct Case {
+    const char* what;
+    Type type;
+    std::function<void()> store;
+    HRESULT status;
+    bool listed;
+    bool set;
+  };
+  const Case cases[] = {
+      {"set integer", kInteger,
+       [] {
+         StoreInt("KDR.P.IsSet", 1);
+         StoreInt("KDR.P", 42);
+       },
+       S_OK, true, true},
+      {"value marked not set", kInteger,
+       [] {
+         StoreInt("KDR.P.IsSet", 0);
+         StoreInt("KDR.P", 42);
+       },
+       S_OK, true, false},
+      {"no value", kInteger, [] { StoreInt("KDR.P.IsSet", 1); }, S_OK, false, false},
+      {"value of another type", kInteger,
+       [] {
+         StoreInt("KDR.P.IsSet", 1);
+         StoreText("KDR.P", "42");
+       },
+       S_OK, false, false},
+      {"no IsSet entry", kInteger, [] { StoreInt("KDR.P", 42); }, E_FAIL, false, false},
+      {"undeclared kind", static_cast<Type>(7),
+       [] {
+         StoreInt("KDR.P.IsSet", 1);
+         StoreInt("KDR.P", 42);
+       },
+       E_FAIL, false, false},
+      {"boolean from a non-zero integer", kBoolean,
+       [] {
+         StoreInt("KDR.P.IsSet", 1);
+         StoreInt("KDR.P", 5);
+       },
+       S_OK, true, true},
+      {"other environment's value", kInteger,
+       [] {
+         StoreInt("ENV2.P.IsSet", 1);
+         StoreInt("ENV2.P", 42);
+       },
+       E_FAIL, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(PrefsFile());
+    NewProcess();
+    c.store();
+    script.declarations[0] = {Declare(c.type, "P")};
+
+    VRNListValPLMPSIHelpParamValuation list;
+    list.Append(Valuation(Declare(kString, "Stale"), Text("x")));
+    EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), c.status);
+    ASSERT_EQ(list.Size(), c.listed ? 1 : 0);
+    if (!c.listed) continue;
+    EXPECT_EQ(list[1].GetName(), "P");
+    const VRNIValue_var value = ValueOf(list, 1);
+    ASSERT_FALSE(!value);
+    EXPECT_EQ(value->IsSet() != 0, c.set);
+    if (c.type == kInteger) EXPECT_EQ(value->AsInteger(), 42);
+    if (c.type == kBoolean) EXPECT_NE(value->AsBoolean(), 0);
+  }
+}
+
+TEST_F(UserExitsTest, ReadingWithoutDeclarations) {
+  VRNListValPLMPSIHelpParamValuation list;
+  list.Append(Valuation(Declare(kString, "Stale"), Text("x")));
+  EXPECT_EQ(helpers_->GetListParamValue(kRepresentation, list, "KDR"), S_OK);
+  EXPECT_EQ(list.Size(), 0);
+
+  // The manager's and the exit's answers come back as they came.
+  const HRESULT refused = VRNMakeStatus(0x80040201u);
+  script.exit_answer = refused;
+  EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), refused);
+  script.exit_answer = S_OK;
+  script.give_exit = false;
+  EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), S_FALSE);
+  script.give_exit = true;
+  script.infos_answer = E_OUTOFMEMORY;
+  EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), E_OUTOFMEMORY);
+  EXPECT_EQ(list.Size(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing.
+
+TEST_F(UserExitsTest, StoringBooleansAndUnsetValues) {
+  const PLMPSIHelpParamInfos enabled = Declare(kBoolean, "Enabled");
+  const PLMPSIHelpParamInfos depth = Declare(kReal, "Depth");
+  script.declarations[1] = {enabled, depth};
+  StoreReal("ENV2.Depth", 9.5);
+
+  VRNListValPLMPSIHelpParamValuation values;
+  values.Append(Valuation(enabled, Boolean(true)));
+  values.Append(Valuation(
+      depth,
+      MakeValue(VRNCkeGlobalFunctions::GetVolatileFactory()->CreateReal("Depth", 1.0), false)));
+  ASSERT_EQ(helpers_->SetParamValue(kRepresentation, values, "ENV2"), S_OK);
+  NewProcess();
+  EXPECT_TRUE(HasInt("ENV2.Enabled", 1));
+  EXPECT_TRUE(HasInt("ENV2.Enabled.IsSet", 1));
+  EXPECT_TRUE(HasInt("ENV2.Depth.IsSet", 0));
+  double depth_value = 0;
+  ASSERT_EQ(Prefs()->ReadPreference("ENV2.Depth", &depth_value, 1), 1);
+  EXPECT_EQ(depth_value, 9.5);  // an unset value writes nothing under the value key
+  EXPECT_FALSE(HasKey("KDR.Enabled"));
+}
+
+TEST_F(UserExitsTest, StoringAnUndeclaredKindWritesOnlyItsMark) {
+  const PLMPSIHelpParamInfos odd = Declare(static_cast<Type>(9), "Odd");
+  script.declarations[0] = {odd};
+  VRNListValPLMPSIHelpParamValuation values;
+  values.Append(Valuation(odd, Integer(3)));
+  EXPECT_EQ(helpers_->SetParamValue(kReference, values, "KDR"), S_OK);
+  NewProcess();
+  EXPECT_TRUE(HasInt("KDR.Odd.IsSet", 1));
+  EXPECT_FALSE(HasKey("KDR.Odd"));
+}
+
+TEST_F(UserExitsTest, FailedStoreLeavesTheRepositoryAsItWas) {
+  const PLMPSIHelpParamInfos count = Declare(kInteger, "Count");
+  script.declarations[0] = {count};
+  StoreInt("KDR.Count", 1);
+  StoreInt("KDR.Count.IsSet", 1);
+  const std::string before = xcad::test::ReadFile(PrefsFile());
+  ASSERT_FALSE(before.empty());
+
+  struct Case {
+    const char* what;
+    PLMPSIHelpParamValuation second;
+  };
+  const Case cases[] = {
+      {"declaration differing in its alias name",
+       Valuation(PLMPSIHelpParamInfos(kInteger, "Count", "Another alias", 0), Integer(5))},
+      {"undeclared parameter", Valuation(Declare(kInteger, "Other"), Integer(5))},
+      {"valuation without value", Valuation(count, VRNIValue_var())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VRNListValPLMPSIHelpParamValuation values;
+    values.Append(Valuation(count, Integer(99)));  // valid, written first, then rolled back
+    values.Append(c.second);
+    EXPECT_EQ(helpers_->SetParamValue(kReference, values, "KDR"), E_FAIL);
+    EXPECT_TRUE(HasInt("KDR.Count", 1));
+    EXPECT_EQ(xcad::test::ReadFile(PrefsFile()), before);
+    Commit();  // nothing left staged to commit
+    NewProcess();
+    EXPECT_TRUE(HasInt("KDR.Count", 1));
+    EXPECT_FALSE(HasKey("KDR.Other"));
+  }
+}
+
+TEST_F(UserExitsTest, StoringAnEmptyListCommitsAndSaves) {
+  const int staged = 3;
+  ASSERT_EQ(Prefs()->WritePreference("Staged", &staged, 1), 1);
+  VRNListValPLMPSIHelpParamValuation empty;
+  EXPECT_EQ(helpers_->SetParamValue(kReference, empty, "KDR"), S_OK);
+  NewProcess();
+  EXPECT_TRUE(HasInt("Staged", 3));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Environment.
+
+TEST_F(UserExitsTest, EnvironmentGivenOrCurrent) {
+  const PLMPSIHelpParamInfos count = Declare(kInteger, "Count");
+  script.declarations[0] = {count};
+  VRNListValPLMPSIHelpParamValuation values;
+  values.Append(Valuation(count, Integer(11)));
+
+  // No environment given: the current one (KDR, the fallback among KDR and ENV2).
+  ASSERT_EQ(helpers_->SetParamValue(kReference, values, ""), S_OK);
+  EXPECT_TRUE(HasInt("KDR.Count", 11));
+  EXPECT_EQ(script.environments.back(), "KDR");
+
+  // An environment the dictionary does not know: its failure, nothing written.
+  VRNIAdpEnvironment* unknown = nullptr;
+  const HRESULT expected = PLMPSIAdditionalSessionHelpers::GetEnvironment("NOPE", unknown);
+  ASSERT_LT(expected, 0);
+  EXPECT_EQ(helpers_->SetParamValue(kReference, values, "NOPE"), expected);
+  VRNListValPLMPSIHelpParamValuation read;
+  EXPECT_EQ(helpers_->GetListParamValue(kReference, read, "NOPE"), expected);
+  EXPECT_FALSE(HasKey("NOPE.Count"));
+
+  // No provider connected: the current environment cannot be had.
+  VRNAdpSessionRegistry::Clear();
+  EXPECT_LT(helpers_->GetListParamValue(kReference, read, ""), 0);
+  EXPECT_EQ(read.Size(), 0);
+}
+
+}  // namespace

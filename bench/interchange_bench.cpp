@@ -1,0 +1,252 @@
+// The mapping interchange on large assemblies: writing and reading tables of 10,000 to
+// 1,000,000 entries, plain and enveloped, in two shapes, against the floors of the platform
+// services the text goes through; and the peak memory of reading the largest envelope.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "MappingEnvelopeInternal.h"
+#include "MappingWriterInternal.h"
+#include "VRNBaseUnknown.h"
+#include "VRNOmxJsonInternal.h"
+#include "VRNSysCompress.h"
+#include "XCADMappingParser.h"
+#include "XCADMappingPrivateTable.h"
+#include "XCADMappingTable.h"
+#include "ZEBSysConverter.h"
+
+namespace {
+
+enum Shape { kOneReference = 0, kSmallReferences = 1 };
+
+// A stamp-like text: 44 Base64 characters that do not repeat (as digests do not).
+std::string Stamp(std::uint64_t seed) {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string stamp = "V3:";
+  std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E5ull;
+  for (int i = 0; i < 43; ++i) {
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    stamp += kAlphabet[x & 63];
+  }
+  stamp += '=';
+  return stamp;
+}
+
+VRNUnicodeString U(std::string text) { return VRNUnicodeString(std::move(text)); }
+
+// A table of `entries` references and instances together.
+std::unique_ptr<XCADMappingTable> MakeTable(Shape shape, int entries) {
+  auto table = std::make_unique<XCADMappingTable>();
+  const int per_reference = shape == kOneReference ? entries : 4;
+  const int references = shape == kOneReference ? 1 : entries / 5;
+  int serial = 0;
+  for (int r = 0; r < references; ++r) {
+    const std::string id = "assembly-" + std::to_string(r) + ".asm";
+    XCADMappingReference reference(U(id), U("PLM:prd:" + std::to_string(1000000 + r) + "-A.1"),
+                                   U(Stamp(++serial)), U(r % 3 == 0 ? "rev=B" : "null"), r != 0);
+    auto& instances = reference.GetInstances();
+    instances.reserve(per_reference);
+    for (int i = 0; i < per_reference; ++i) {
+      instances.emplace_back(U("part-" + std::to_string(serial) + ".prt:1"),
+                             U("PLM:ins:" + std::to_string(5000000 + serial) + "-B.1"),
+                             U(Stamp(++serial)), U(id), U("null"), true);
+    }
+    table->GetReferences().push_back(reference);
+  }
+  return table;
+}
+
+// The texts of one table, made once per size and shape.
+struct Texts {
+  std::string json;
+  std::string envelope;
+};
+
+const Texts& TextsFor(Shape shape, int entries) {
+  static std::map<std::pair<int, int>, Texts> cache;
+  auto [it, added] = cache.try_emplace({shape, entries});
+  if (added) {
+    auto table = MakeTable(shape, entries);
+    it->second.json =
+        xcad::interchange::WriteTableJson(*table, XCADMappingPrivateTable::GetCurrentVersion());
+    it->second.envelope = XCADMappingParser::TranslateToString(*table).Utf8();
+  }
+  return it->second;
+}
+
+void Count(benchmark::State& state, std::size_t bytes, int entries) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["entries/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * entries, benchmark::Counter::kIsRate);
+  state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_Write(benchmark::State& state) {
+  const Shape shape = static_cast<Shape>(state.range(0));
+  const int entries = static_cast<int>(state.range(1));
+  const bool enveloped = state.range(2) != 0;
+  auto table = MakeTable(shape, entries);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    if (enveloped) {
+      VRNUnicodeString text = XCADMappingParser::TranslateToString(*table);
+      benchmark::DoNotOptimize(text.Utf8().data());
+    } else {
+      std::string json = xcad::interchange::WriteTableJson(*table, 12);
+      bytes = json.size();
+      benchmark::DoNotOptimize(json.data());
+    }
+  }
+  Count(state, TextsFor(shape, entries).json.size(), entries);
+  (void)bytes;
+}
+
+void BM_Read(benchmark::State& state) {
+  const Shape shape = static_cast<Shape>(state.range(0));
+  const int entries = static_cast<int>(state.range(1));
+  const bool enveloped = state.range(2) != 0;
+  const Texts& texts = TextsFor(shape, entries);
+  const std::string& input = enveloped ? texts.envelope : texts.json;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VRNUnicodeString text(input);
+    auto table = std::make_unique<XCADMappingTable>();
+    state.ResumeTiming();
+    const HRESULT status =
+        XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(), *table);
+    if (status != S_OK) state.SkipWithError("read failed");
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
+  }
+  Count(state, texts.json.size(), entries);
+}
+
+// The services the text of a read passes through, alone: Base64 decoding, inflating, parsing.
+void BM_ReadFloor(benchmark::State& state) {
+  const Texts& texts =
+      TextsFor(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string& envelope = texts.envelope;
+  const std::size_t start = envelope.find(':', envelope.find(':') + 1) + 1;
+  for (auto _ : state) {
+    unsigned char* bytes = nullptr;
+    std::size_t count = 0;
+    ZEBSysConverter::ConvertFromBase64(envelope.c_str() + start, bytes, count);
+    std::string json(texts.json.size(), '\0');
+    std::uint32_t length = static_cast<std::uint32_t>(json.size());
+    VRNSysUncompress(bytes, static_cast<std::uint32_t>(count),
+                     reinterpret_cast<unsigned char*>(json.data()), &length);
+    std::free(bytes);
+    std::shared_ptr<xcad::json::Storage> storage;
+    if (FAILED(xcad::json::Parse(std::move(json), storage))) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(storage.get());
+  }
+  Count(state, texts.json.size(), static_cast<int>(state.range(1)));
+}
+
+// The services the text of a write passes through, alone: serializing a JSON document of the
+// table, deflating, Base64 encoding.
+void BM_WriteFloor(benchmark::State& state) {
+  const Texts& texts =
+      TextsFor(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
+  std::shared_ptr<xcad::json::Storage> storage;
+  xcad::json::Parse(std::string(texts.json), storage);
+  for (auto _ : state) {
+    std::string json = xcad::json::Serialize(storage->document, false, texts.json.size() + 64);
+    std::string base64;
+    xcad::interchange::CompressToBase64(json, base64);
+    benchmark::DoNotOptimize(base64.data());
+  }
+  Count(state, texts.json.size(), static_cast<int>(state.range(1)));
+}
+
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  }
+  return -1;
+}
+
+// Peak resident memory that reading the 1,000,000-entry envelope adds, measured in a child
+// process (so that the benchmark's own heap does not hide it), as a ratio to the JSON text.
+void BM_ReadPeakMemory(benchmark::State& state) {
+  const Shape shape = static_cast<Shape>(state.range(0));
+  const Texts& texts = TextsFor(shape, 1000000);
+  double peak_mb = -1;
+  double table_mb = -1;  // what the table read keeps, once the read is over
+  for (auto _ : state) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) state.SkipWithError("pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipe_fds[0]);
+      VRNUnicodeString text(texts.envelope);
+      malloc_trim(0);
+      {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+      }
+      const long before = StatusKilobytes("VmRSS:");
+      XCADMappingTable table;
+      XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(), table);
+      const long peak = StatusKilobytes("VmHWM:");
+      malloc_trim(0);
+      const long kept = StatusKilobytes("VmRSS:");
+      const long deltas[2] = {peak - before, kept - before};
+      if (write(pipe_fds[1], deltas, sizeof deltas) != sizeof deltas) _exit(1);
+      _exit(0);
+    }
+    close(pipe_fds[1]);
+    long deltas[2] = {-1, -1};
+    if (read(pipe_fds[0], deltas, sizeof deltas) != sizeof deltas) deltas[0] = deltas[1] = -1;
+    close(pipe_fds[0]);
+    waitpid(child, nullptr, 0);
+    peak_mb = static_cast<double>(deltas[0]) / 1024.0;
+    table_mb = static_cast<double>(deltas[1]) / 1024.0;
+  }
+  state.counters["peak_MB"] = peak_mb;
+  state.counters["table_MB"] = table_mb;
+  state.counters["json_MB"] = static_cast<double>(texts.json.size()) / 1e6;
+  state.counters["peak_per_json"] = peak_mb * 1024 * 1024 / static_cast<double>(texts.json.size());
+}
+
+void Sizes(benchmark::internal::Benchmark* b, bool with_envelope_flag) {
+  for (int shape : {kOneReference, kSmallReferences}) {
+    for (int entries : {10000, 100000, 1000000}) {
+      if (with_envelope_flag) {
+        for (int enveloped : {0, 1}) b->Args({shape, entries, enveloped});
+      } else {
+        b->Args({shape, entries});
+      }
+    }
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Write)->Apply([](auto* b) { Sizes(b, true); })
+    -> ArgNames({"shape", "entries", "env"});
+BENCHMARK(BM_Read)->Apply([](auto* b) { Sizes(b, true); }) -> ArgNames({"shape", "entries", "env"});
+BENCHMARK(BM_ReadFloor)->Apply([](auto* b) { Sizes(b, false); }) -> ArgNames({"shape", "entries"});
+BENCHMARK(BM_WriteFloor)->Apply([](auto* b) { Sizes(b, false); }) -> ArgNames({"shape", "entries"});
+BENCHMARK(BM_ReadPeakMemory)
+    ->Arg(kOneReference)
+    ->Arg(kSmallReferences)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

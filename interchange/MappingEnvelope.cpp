@@ -1,0 +1,264 @@
+// The compressed envelope: "V<version>:<utf8 size>:" followed by the Base64 text of the
+// compressed UTF-8 bytes of a JSON mapping text.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "MappingEnvelopeInternal.h"
+#include "MappingJsonInternal.h"
+#include "VRNSysCompress.h"
+#include "XCADLogger.h"
+#include "XCADMappingParser.h"
+#include "ZEBSysConverter.h"
+
+namespace xcad::interchange {
+namespace {
+
+constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
+
+void Log(const char* message) { XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString()); }
+
+void LogNumber(const char* prefix, std::uint64_t value) {
+  if (!XCADLogger::IsActive()) return;
+  VRNUnicodeString number;
+  number.BuildFromNum(static_cast<unsigned long long>(value), "%I64u");
+  XCADLogger::log(VRNUnicodeString(prefix) + number, VRNUnicodeString());
+}
+
+// Frees a buffer that a platform converter allocated.
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// Compresses `utf8` and encodes the result; `base64` receives the converter's buffer.
+HRESULT CompressCore(const std::string& utf8, std::unique_ptr<char, FreeDeleter>& base64,
+                     std::size_t& base64_length) {
+  const std::size_t length = utf8.size();
+  // Sizes are 32-bit counts for the compressor, and the reader takes at most a signed 32-bit
+  // size: a longer text is not wrapped (the writer then returns it plain).
+  if (length > static_cast<std::size_t>(kLargestSize)) {
+    Log("COMPRESSION FAILED");
+    return VRNZ_E_INSUFFICIENTBUFFER;
+  }
+  const std::uint32_t bound = VRNSysCompressBound(static_cast<std::uint32_t>(length));
+  std::unique_ptr<unsigned char[]> compressed(new (std::nothrow) unsigned char[bound]);
+  if (!compressed) {
+    Log("COMPRESSION FAILED");
+    return VRNZ_E_OUTOFMEMORY;
+  }
+  std::uint32_t compressed_length = bound;
+  HRESULT status =
+      VRNSysCompress(reinterpret_cast<const unsigned char*>(utf8.data()),
+                     static_cast<std::uint32_t>(length), compressed.get(), &compressed_length);
+  if (FAILED(status)) {
+    Log("COMPRESSION FAILED");
+    return status;
+  }
+  LogNumber("UNCOMPRESSED SIZE IS: ", length);
+  LogNumber("COMPRESSED SIZE IS: ", compressed_length);
+  char* text = nullptr;
+  status = ZEBSysConverter::ConvertToBase64(compressed.get(), compressed_length, text);
+  base64.reset(text);
+  if (SUCCEEDED(status)) base64_length = text != nullptr ? std::char_traits<char>::length(text) : 0;
+  return status;
+}
+
+}  // namespace
+
+bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix) {
+  if (text[0] != 'V') return false;
+  std::size_t i = 1;
+  while (text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == 1 || text[i] != ':') return false;
+  const std::size_t size_start = ++i;
+  std::uint64_t size = 0;
+  bool in_range = true;
+  while (text[i] >= '0' && text[i] <= '9') {
+    if (in_range) {
+      size = size * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      in_range = size <= static_cast<std::uint64_t>(kLargestSize);
+    }
+    ++i;
+  }
+  if (i == size_start || text[i] != ':') return false;
+  prefix.length = i + 1;
+  prefix.size = in_range ? size : 0;
+  return true;
+}
+
+HRESULT CompressToBase64(const std::string& utf8, std::string& base64) {
+  std::unique_ptr<char, FreeDeleter> text;
+  std::size_t length = 0;
+  const HRESULT status = CompressCore(utf8, text, length);
+  if (SUCCEEDED(status)) base64.assign(text.get(), length);
+  return status;
+}
+
+HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& envelope) {
+  std::unique_ptr<char, FreeDeleter> text;
+  std::size_t length = 0;
+  const HRESULT status = CompressCore(utf8, text, length);
+  if (FAILED(status)) return status;
+  std::string out;
+  out.reserve(length + 32);
+  AppendEnvelopePrefix(version, utf8.size(), out);
+  out.append(text.get(), length);
+  envelope = std::move(out);
+  return status;
+}
+
+void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out) {
+  char prefix[64];
+  const int n = std::snprintf(prefix, sizeof prefix, "V%d:%" PRIu64 ":", version, size);
+  out.append(prefix, static_cast<std::size_t>(n));
+}
+
+std::uint64_t InflateBound(std::uint64_t compressed) {
+  // A deflate stream expands at most 1032 times (a 258-byte match in two bits).
+  return compressed * 1032 + 4096;
+}
+
+HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out) {
+  unsigned char* raw = nullptr;
+  std::size_t count = 0;
+  const HRESULT decoded = ZEBSysConverter::ConvertFromBase64(payload, raw, count);
+  std::unique_ptr<unsigned char, FreeDeleter> bytes(raw);
+  if (FAILED(decoded)) return decoded;
+  // A size that no reader could hold is refused like an empty one.
+  if (size > static_cast<std::uint64_t>(kLargestSize) ||
+      count > std::numeric_limits<std::uint32_t>::max()) {
+    return E_FAIL;
+  }
+  // The announced size is the output size of an honest envelope; a damaged or hostile one may
+  // announce far more than its payload can hold, so the buffer never exceeds what the payload
+  // can inflate to.
+  const std::uint64_t capacity = std::min<std::uint64_t>(size, InflateBound(count));
+  std::string buffer;
+  try {
+    buffer.resize(static_cast<std::size_t>(capacity));
+  } catch (const std::bad_alloc&) {
+    Log("DECOMPRESSION");
+    Log("VRNZ_E_OUTOFMEMORY");
+    return VRNZ_E_OUTOFMEMORY;
+  }
+  std::uint32_t length = static_cast<std::uint32_t>(capacity);
+  const HRESULT status = VRNSysUncompress(bytes.get(), static_cast<std::uint32_t>(count),
+                                          reinterpret_cast<unsigned char*>(buffer.data()), &length);
+  bytes.reset();
+  if (FAILED(status)) {
+    Log("DECOMPRESSION");
+    if (status == VRNZ_E_OUTOFMEMORY) Log("VRNZ_E_OUTOFMEMORY");
+    if (status == VRNZ_E_INSUFFICIENTBUFFER) Log("VRNZ_E_INSUFFICIENTBUFFER");
+    if (status == VRNZ_E_BADDATA) Log("VRNZ_E_BADDATA");
+    return status;
+  }
+  buffer.resize(length);
+  out = std::move(buffer);
+  return status;
+}
+
+}  // namespace xcad::interchange
+
+using namespace xcad::interchange;
+
+HRESULT XCADMappingParser::CompressMT(const VRNUnicodeString& json, VRNUnicodeString& output,
+                                      std::uint64_t& size) {
+  try {
+    std::string base64;
+    const HRESULT status = CompressToBase64(json.Utf8(), base64);
+    if (FAILED(status)) return status;
+    size = json.Utf8().size();
+    output = VRNUnicodeString(std::move(base64));
+    return status;
+  } catch (const std::bad_alloc&) {
+    return VRNZ_E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
+HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
+                                                VRNUnicodeString& output) {
+  try {
+    std::uint64_t size = 0;
+    HRESULT status = CompressMT(json, output, size);
+    if (FAILED(status)) return status;
+    // The version of the text decides whether it may be wrapped and goes into the prefix.
+    std::shared_ptr<xcad::json::Storage> document;
+    status = xcad::json::Parse(std::string(json.Utf8()), document);
+    if (FAILED(status)) return status;
+    int version = -1;
+    if (!ReadInt(document->document, "version", version)) return kJsonReadFailure;
+    if (version < 7) {
+      VRNUnicodeString number;
+      number.BuildFromNum(version, "%d");
+      XCADLogger::log(
+          VRNUnicodeString(
+              "MappingTable version does not support compression ( < 7 ) version is: ") +
+              number,
+          VRNUnicodeString());
+      return E_FAIL;
+    }
+    std::string envelope;
+    envelope.reserve(output.Utf8().size() + 32);
+    AppendEnvelopePrefix(version, size, envelope);
+    envelope += output.Utf8();
+    output = VRNUnicodeString(std::move(envelope));
+    if (XCADLogger::IsActive()) {
+      Log("COMPRESSED STRING:");
+      XCADLogger::log(output, VRNUnicodeString());
+    }
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return VRNZ_E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
+HRESULT XCADMappingParser::FormatMappingTable(const VRNUnicodeString& json,
+                                              VRNUnicodeString& output) {
+  return CompressMTWithPrefix(json, output);
+}
+
+HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnicodeString& output,
+                                        std::uint64_t size) {
+  try {
+    std::string text;
+    const HRESULT status = InflateBase64(payload.ConvertToChar(), size, text);
+    if (FAILED(status)) return status;
+    output = VRNUnicodeString(std::move(text));
+    if (XCADLogger::IsActive()) {
+      Log("DECOMPRESSED STRING:");
+      XCADLogger::log(output, VRNUnicodeString());
+    }
+    return status;
+  } catch (const std::bad_alloc&) {
+    return VRNZ_E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
+std::uint64_t XCADMappingParser::GetSizeRemovePrefix(VRNUnicodeString& text) {
+  EnvelopePrefix prefix;
+  if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return 0;
+  // The prefix is ASCII: its length in bytes is its length in characters.
+  text.Utf8().erase(0, prefix.length);
+  return prefix.size;
+}
+
+HRESULT XCADMappingParser::TryDecompressMT(VRNUnicodeString& text) {
+  const std::uint64_t size = GetSizeRemovePrefix(text);
+  if (size == 0) return E_FAIL;
+  VRNUnicodeString output;
+  const HRESULT status = DecompressMT(text, output, size);
+  if (SUCCEEDED(status)) text = std::move(output);
+  return status;
+}

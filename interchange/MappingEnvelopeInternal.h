@@ -1,0 +1,44 @@
+// The compressed envelope of mapping texts, on plain byte strings: shared by the parser's
+// envelope operations, its writer and its reader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "VRNStatus.h"
+
+namespace xcad::interchange {
+
+/// Where an envelope prefix "V<digits>:<digits>:" stands at the start of a narrow text.
+struct EnvelopePrefix {
+  /// Bytes of the prefix, both colons included.
+  std::size_t length = 0;
+  /// The announced size; 0 when the digits do not fit a signed 32-bit integer.
+  std::uint64_t size = 0;
+};
+
+/// True when `text` (NUL-terminated) begins with an envelope prefix; fills `prefix`.
+bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix);
+
+/// Compresses `utf8` and encodes it in Base64 into `base64`, logging the two size lines.
+/// Returns the compressor's or the converter's status; `base64` is unchanged on failure.
+HRESULT CompressToBase64(const std::string& utf8, std::string& base64);
+
+/// Compresses `utf8` into a whole envelope of the given version in `envelope`, logging the two
+/// size lines. Returns the compressor's or the converter's status; `envelope` is unchanged on
+/// failure.
+HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& envelope);
+
+/// Appends "V<version>:<size>:" to `out`.
+void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out);
+
+/// Decodes the Base64 text `payload` (NUL-terminated) and inflates it into `out`, which
+/// receives the UTF-8 bytes. `size` is the announced size. Logs as the envelope's opening does,
+/// except the "DECOMPRESSED STRING:" lines, which the caller writes.
+HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out);
+
+/// The largest output a deflate stream of `compressed` bytes can inflate to, with slack.
+std::uint64_t InflateBound(std::uint64_t compressed);
+
+}  // namespace xcad::interchange

@@ -1,0 +1,691 @@
+// The mapping JSON reader: versions 11 and 12 (the current format), the legacy versions 6 to 10,
+// and the entry that opens an envelope, loads the text and dispatches by version.
+//
+// The reader works on the JSON model's values directly and keeps its own sets of the
+// identifiers in use, so that reading is linear in the size of the text. It refuses exactly
+// what XCADMappingTable::AddReference and XCADMappingReference::AddInstance refuse, and appends
+// to the live lists itself.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "MappingEnvelopeInternal.h"
+#include "MappingIdIndexInternal.h"
+#include "MappingJsonInternal.h"
+#include "VRNBaseUnknown.h"
+#include "VRNOmxJsonArray.h"
+#include "VRNOmxJsonObject.h"
+#include "XCADLogger.h"
+#include "XCADMappingFieldsInternal.h"
+#include "XCADMappingInstance.h"
+#include "XCADMappingParser.h"
+#include "XCADMappingPrivateTable.h"
+#include "XCADMappingReference.h"
+#include "XCADMappingTable.h"
+#include "XCADPrivateAccess.h"
+#include "XCADSynchroStampServices.h"
+#include "XCADXSSVersioning.h"
+
+namespace xcad::interchange {
+namespace {
+
+using xcad::mapping::FieldAccess;
+
+constexpr std::string_view kVersion = "version";
+constexpr std::string_view kReferences = "References";
+constexpr std::string_view kRefInstances = "RefInstances";
+constexpr std::string_view kInstances = "Instances";
+constexpr std::string_view kXCADId = "xCADId";
+constexpr std::string_view kTesmoId = "TesmoId";
+constexpr std::string_view kRefId = "RefId";
+constexpr std::string_view kIsLocal = "IsLocal";
+constexpr std::string_view kIsSetXSS = "IsSetXSS";
+constexpr std::string_view kStamp = "XCADSynchroStamp";
+constexpr std::string_view kCEStamp = "CEStamp";
+constexpr std::string_view kCustomData = "CustomData";
+constexpr std::string_view kNull = "null";
+
+// The keys that a format version requires on its references and instances, besides "xCADId",
+// "TesmoId", "IsLocal" (and "RefId" on instances), which every version from 7 on requires.
+struct Rules {
+  bool reference_stamp;     // "XCADSynchroStamp" on references
+  bool reference_set_flag;  // "IsSetXSS" on references
+  bool instance_stamp;      // "XCADSynchroStamp" on instances
+  bool instance_set_flag;   // "IsSetXSS" on instances
+  bool log_instance_problem;
+};
+
+constexpr Rules kRulesV7{false, false, false, false, true};
+constexpr Rules kRulesV8{false, false, false, false, false};
+constexpr Rules kRulesV9{false, true, false, false, false};
+constexpr Rules kRulesV10{false, true, false, true, false};
+constexpr Rules kRulesV11{true, false, true, false, false};
+
+void Log(const char* message, const char* label = "") {
+  XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString(label));
+}
+
+VRNUnicodeString Text(std::string_view text) { return VRNUnicodeString(text); }
+
+}  // namespace
+
+// Logs every key of `record` whose read failed, in key order; false when there is one.
+bool JudgeMandatoryRecord(const XCADMappingParser::MandatoryRecord& record) {
+  bool all = true;
+  for (const auto& [key, status] : record) {
+    if (FAILED(status)) {
+      XCADLogger::log(key, VRNUnicodeString("UNVALUATED MANDATORY FIELD"));
+      all = false;
+    }
+  }
+  return all;
+}
+
+namespace {
+
+// One mandatory key and whether its typed read succeeded.
+struct KeyRead {
+  std::string_view key;
+  bool valued;
+};
+
+// Judges the reads of one node's mandatory keys as GotAllMandatoryAttrs does, building the
+// record (and so its log lines) only when a key is missing.
+template <std::size_t N>
+bool AllValued(const KeyRead (&reads)[N], std::size_t count) {
+  bool all = true;
+  for (std::size_t i = 0; i < count; ++i) all = all && reads[i].valued;
+  if (all) return true;
+  XCADMappingParser::MandatoryRecord record;
+  for (std::size_t i = 0; i < count; ++i) {
+    record[Text(reads[i].key)] = reads[i].valued ? S_OK : kJsonReadFailure;
+  }
+  return JudgeMandatoryRecord(record);
+}
+
+// One member of a node as a typed read sees it: absent, a string, a boolean, or another value.
+struct FieldValue {
+  enum Kind : std::uint8_t { kAbsent, kString, kBool, kOther };
+  Kind kind = kAbsent;
+  std::string_view text;  // NUL-terminated where it is stored
+  bool flag = false;
+};
+
+// The members of a reference or instance node that the readers look at: the first member of
+// each name, as the JSON model's typed reads find it.
+struct Fields {
+  FieldValue xcad_id, tesmo_id, ref_id, is_local, is_set, stamp, ce_stamp, custom_data;
+  // The first "Instances" member (kOther when there is one), and its value in a document.
+  FieldValue instances;
+  const JsonValue* instances_value = nullptr;
+};
+
+bool Named(const char* name, std::string_view key) {
+  return std::memcmp(name, key.data(), key.size()) == 0;
+}
+
+// The field of `fields` that a member named `name` fills, or null for the other members.
+FieldValue* Slot(Fields& fields, const char* name, std::size_t length) {
+  switch (length) {
+    case 5:
+      return Named(name, kRefId) ? &fields.ref_id : nullptr;
+    case 6:
+      return Named(name, kXCADId) ? &fields.xcad_id : nullptr;
+    case 7:
+      if (Named(name, kTesmoId)) return &fields.tesmo_id;
+      if (Named(name, kIsLocal)) return &fields.is_local;
+      if (Named(name, kCEStamp)) return &fields.ce_stamp;
+      return nullptr;
+    case 8:
+      return Named(name, kIsSetXSS) ? &fields.is_set : nullptr;
+    case 9:
+      return Named(name, kInstances) ? &fields.instances : nullptr;
+    case 10:
+      return Named(name, kCustomData) ? &fields.custom_data : nullptr;
+    case 16:
+      return Named(name, kStamp) ? &fields.stamp : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// Fills `fields` from a node of a document, in one pass over its members.
+void Collect(const JsonValue& node, Fields& fields) {
+  if (!node.IsObject()) return;
+  for (auto it = node.MemberBegin(), end = node.MemberEnd(); it != end; ++it) {
+    FieldValue* slot = Slot(fields, it->name.GetString(), it->name.GetStringLength());
+    if (slot == nullptr || slot->kind != FieldValue::kAbsent) continue;
+    const JsonValue& value = it->value;
+    if (slot == &fields.instances) {
+      slot->kind = FieldValue::kOther;
+      fields.instances_value = &value;
+    } else if (value.IsString()) {
+      slot->kind = FieldValue::kString;
+      slot->text = std::string_view(value.GetString(), value.GetStringLength());
+    } else if (value.IsBool()) {
+      slot->kind = FieldValue::kBool;
+      slot->flag = value.GetBool();
+    } else {
+      slot->kind = FieldValue::kOther;
+    }
+  }
+}
+
+// Typed reads of a field, with the results of the JSON model's reads.
+bool AsString(const FieldValue& value, std::string_view& text) {
+  if (value.kind != FieldValue::kString) return false;
+  text = value.text;
+  return true;
+}
+
+bool AsBool(const FieldValue& value, bool& flag) {
+  if (value.kind != FieldValue::kBool) return false;
+  flag = value.flag;
+  return true;
+}
+
+// The stamp derived from a CE stamp, bare; empty when the derivation fails.
+VRNUnicodeString DerivedStamp(std::string_view ce_stamp) {
+  VRNUnicodeString derived;
+  if (FAILED(XCADSynchroStampServices::GetXSSFromCES(Text(ce_stamp), derived))) {
+    return VRNUnicodeString();
+  }
+  return XCADXSSVersioning::GetXSSFromXSSWithVersion(std::move(derived));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The stamp and stamp version of a node, as XCADXSSVersioning::GetStampParser works them out
+// from "XCADSynchroStamp", "CEStamp" and "IsSetXSS": -1 (stamp untouched) when the node holds
+// neither stamp. The CE-derived stamp, a digest, is computed only when the answer needs it.
+int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
+  std::string_view ce_stamp;
+  const bool has_ce_stamp = AsString(fields.ce_stamp, ce_stamp) && !ce_stamp.empty();
+  std::string_view stored;
+  const bool has_stamp = AsString(fields.stamp, stored) && !stored.empty();
+  if (!has_ce_stamp && !has_stamp) return -1;
+  if (!has_stamp) {
+    stamp = DerivedStamp(ce_stamp);
+    return 0;
+  }
+  // Prefixes are read on the narrow text, which ends at its first NUL character; the
+  // document's strings are NUL-terminated.
+  const char* narrow = stored.data();
+  if (narrow[0] == 'V' && IsDigit(narrow[1]) && narrow[2] == ':') {
+    stamp = VRNUnicodeString(std::string_view(narrow + 3, std::strlen(narrow + 3)));
+    return narrow[1] - '0';
+  }
+  VRNUnicodeString bare;
+  if (narrow[0] == 'V' && IsDigit(narrow[1]) && IsDigit(narrow[2])) {
+    // Versions of several digits are rare: the stamp services decide how they read.
+    const VRNUnicodeString text = Text(stored);
+    const int version = XCADXSSVersioning::GetXSSVersion(text);
+    bare = XCADXSSVersioning::GetXSSFromXSSWithVersion(text);
+    if (version >= 0) {
+      stamp = std::move(bare);
+      return version;
+    }
+  } else if (std::strncmp(narrow, "V0XSS:", 6) == 0) {
+    stamp = VRNUnicodeString(narrow + 6);
+    return 0;
+  } else {
+    bare = Text(stored);
+  }
+  // An unversioned stamp, as older texts hold: 0 when it is the CE-derived one, else 2 or 1 by
+  // "IsSetXSS" (missing or not a boolean counts as false).
+  if (bare == DerivedStamp(ce_stamp)) {
+    stamp = std::move(bare);
+    return 0;
+  }
+  bool is_set = false;
+  AsBool(fields.is_set, is_set);
+  stamp = std::move(bare);
+  return is_set ? 2 : 1;
+}
+
+std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
+
+// Room made up front for the elements of an array about to be read. A hostile text can hold
+// millions of tiny elements that are refused at once: past this many, the lists and sets grow
+// with what is really accepted.
+std::size_t Expected(std::size_t elements) { return std::min<std::size_t>(elements, 4096); }
+
+// The identifiers of the instances a reference already lists.
+void IndexInstances(const XCADMappingInstanceList& list, std::size_t extra, PairIndex& index) {
+  index.Reserve(list.size() + Expected(extra));
+  for (const XCADMappingInstance& instance : list) {
+    const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
+    index.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
+  }
+}
+
+template <typename List>
+void Grow(List& list, std::size_t extra) {
+  extra = Expected(extra);
+  if (list.capacity() < list.size() + extra) {
+    list.reserve(std::max(list.size() + extra, list.size() * 3 / 2));
+  }
+}
+
+// Appends `instance` to `list` unless its identifiers are in use; false when refused.
+bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& list,
+                    PairIndex& index) {
+  const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
+  if (!index.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+    return false;
+  }
+  list.push_back(std::move(instance));
+  return true;
+}
+
+// The reference list of a table being filled, with the identifiers in use and whether a root
+// reference (IsLocal false) is there: the references the table held before the read count.
+class TableWriter {
+ public:
+  // References are appended to `staging` when given (the caller moves them into the table
+  // later), else to the table's list.
+  TableWriter(XCADMappingTable& table, std::size_t extra,
+              XCADMappingReferenceList* staging = nullptr)
+      : list_(table.GetReferences()), target_(staging != nullptr ? *staging : list_) {
+    index_.Reserve(list_.size() + Expected(extra));
+    for (const XCADMappingReference& reference : list_) {
+      const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
+      index_.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
+      has_root_ = has_root_ || !object.GetIsLocal();
+    }
+    Grow(target_, extra);
+  }
+
+  // Appends `reference` unless the table refuses it; false when refused.
+  bool Append(XCADMappingReference&& reference) {
+    const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
+    const bool is_root = !object.GetIsLocal();
+    if (has_root_ && is_root) return false;
+    if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+      return false;
+    }
+    target_.push_back(std::move(reference));
+    has_root_ = has_root_ || is_root;
+    return true;
+  }
+
+ private:
+  XCADMappingReferenceList& list_;
+  XCADMappingReferenceList& target_;
+  PairIndex index_;
+  bool has_root_ = false;
+};
+
+// The instance a node describes: E_FAIL when a mandatory key is missing or it has no stamp.
+HRESULT BuildInstance(const Fields& fields, const Rules& rules,
+                      std::optional<XCADMappingInstance>& out) {
+  std::string_view xcad_id, tesmo_id, ref_id, stored;
+  bool is_local = false;
+  bool is_set = false;
+  KeyRead reads[6];
+  std::size_t count = 0;
+  reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
+  reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
+  reads[count++] = {kRefId, AsString(fields.ref_id, ref_id)};
+  reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
+  if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
+  if (rules.instance_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
+  if (!AllValued(reads, count)) return E_FAIL;
+  VRNUnicodeString stamp;
+  const int version = StampOf(fields, stamp);
+  if (version < 0) return E_FAIL;
+  std::string_view custom_data = kNull;
+  AsString(fields.custom_data, custom_data);
+  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(ref_id), Text(custom_data),
+              is_local);
+  FieldAccess::Instance(*out).SetXSSVersion(version);
+  return S_OK;
+}
+
+// The reference a node describes, without its instances: E_FAIL when a mandatory key is
+// missing or it has no stamp.
+HRESULT BuildReference(const Fields& fields, const Rules& rules,
+                       std::optional<XCADMappingReference>& out) {
+  std::string_view xcad_id, tesmo_id, stored;
+  bool is_local = false;
+  bool is_set = false;
+  KeyRead reads[5];
+  std::size_t count = 0;
+  reads[count++] = {kXCADId, AsString(fields.xcad_id, xcad_id)};
+  reads[count++] = {kTesmoId, AsString(fields.tesmo_id, tesmo_id)};
+  reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
+  if (rules.reference_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
+  if (rules.reference_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
+  if (!AllValued(reads, count)) return E_FAIL;
+  VRNUnicodeString stamp;
+  const int version = StampOf(fields, stamp);
+  if (version < 0) return E_FAIL;
+  std::string_view custom_data = kNull;
+  AsString(fields.custom_data, custom_data);
+  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(custom_data), is_local);
+  FieldAccess::Reference(*out).SetXSSVersion(version);
+  return S_OK;
+}
+
+// "Instances" of a reference node of versions 7 to 12.
+HRESULT ReadInstances(const JsonValue* array, XCADMappingReference& reference, const Rules& rules) {
+  if (array == nullptr || !array->IsArray()) return kJsonReadFailure;
+  if (array->Empty()) return S_OK;
+  XCADMappingInstanceList& list = reference.GetInstances();
+  PairIndex index;
+  IndexInstances(list, array->Size(), index);
+  Grow(list, array->Size());
+  for (const JsonValue& element : array->GetArray()) {
+    if (!element.IsObject()) return kJsonReadFailure;
+    Fields fields;
+    Collect(element, fields);
+    std::optional<XCADMappingInstance> instance;
+    if (FAILED(BuildInstance(fields, rules, instance))) return E_FAIL;
+    if (!AppendInstance(std::move(*instance), list, index)) return E_FAIL;
+  }
+  return S_OK;
+}
+
+// The end of reading a reference: its instances (read into it), then the table's refusal rules.
+HRESULT FinishReference(XCADMappingReference&& reference, HRESULT instances, const Rules& rules,
+                        TableWriter& writer) {
+  if (FAILED(instances)) {
+    if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
+    return instances;
+  }
+  return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
+}
+
+// "References" of versions 7 to 12.
+HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table, const Rules& rules) {
+  const JsonValue* array = FindMember(document, kReferences);
+  if (array == nullptr) return E_FAIL;
+  if (!array->IsArray()) return kJsonReadFailure;
+  if (array->Empty()) return S_OK;
+  TableWriter writer(table, array->Size());
+  for (const JsonValue& element : array->GetArray()) {
+    if (!element.IsObject()) return kJsonReadFailure;
+    Fields fields;
+    Collect(element, fields);
+    std::optional<XCADMappingReference> reference;
+    if (FAILED(BuildReference(fields, rules, reference))) return E_FAIL;
+    const HRESULT instances = fields.instances_value != nullptr
+                                  ? ReadInstances(fields.instances_value, *reference, rules)
+                                  : S_OK;
+    const HRESULT status = FinishReference(std::move(*reference), instances, rules, writer);
+    if (FAILED(status)) return status;
+  }
+  return S_OK;
+}
+
+// The member names of an object in ascending order, each once, with the first member of that
+// name (the order in which the JSON model lists an object's keys).
+std::vector<std::pair<std::string_view, const JsonValue*>> SortedMembers(const JsonValue& object) {
+  std::vector<std::pair<std::string_view, const JsonValue*>> members;
+  members.reserve(object.MemberCount());
+  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+    members.emplace_back(std::string_view(it->name.GetString(), it->name.GetStringLength()),
+                         &it->value);
+  }
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  members.erase(std::unique(members.begin(), members.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                members.end());
+  return members;
+}
+
+// Version 6: the document's "RefInstances", every member an instance of `reference`.
+HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& reference) {
+  const JsonValue* object = FindMember(document, kRefInstances);
+  if (object == nullptr || !object->IsObject()) return kJsonReadFailure;
+  XCADMappingInstanceList& list = reference.GetInstances();
+  PairIndex index;
+  IndexInstances(list, object->MemberCount(), index);
+  for (const auto& [name, value] : SortedMembers(*object)) {
+    Fields fields;
+    Collect(*value, fields);
+    std::string_view tesmo_id, ref_id;
+    KeyRead reads[2] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)},
+                        {kRefId, AsString(fields.ref_id, ref_id)}};
+    if (!AllValued(reads, 2)) return E_FAIL;
+    if (name.empty()) return E_FAIL;
+    VRNUnicodeString stamp;
+    const int version = StampOf(fields, stamp);
+    if (version < 0) return E_FAIL;
+    XCADMappingInstance instance(Text(name), Text(tesmo_id), std::move(stamp), Text(ref_id),
+                                 VRNUnicodeString(), false);
+    XCADPrivateAccess::GetPrivate(instance)->SetXSSVersion(version);
+    if (!AppendInstance(std::move(instance), list, index)) return E_FAIL;
+  }
+  return S_OK;
+}
+
+// Version 6: "References" is an object with at most one member, named after the reference.
+HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
+  const JsonValue* object = FindMember(document, kReferences);
+  if (object == nullptr || !object->IsObject()) return E_FAIL;
+  const auto members = SortedMembers(*object);
+  if (members.size() > 1) return E_FAIL;
+  if (members.empty()) return S_OK;
+  const auto& [name, value] = members.front();
+  if (!value->IsObject()) return E_FAIL;
+  Fields fields;
+  Collect(*value, fields);
+  std::string_view tesmo_id;
+  KeyRead reads[1] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)}};
+  if (!AllValued(reads, 1)) return E_FAIL;
+  if (name.empty()) return E_FAIL;
+  VRNUnicodeString stamp;
+  const int version = StampOf(fields, stamp);
+  if (version < 0) return E_FAIL;
+  XCADMappingReference reference(Text(name), Text(tesmo_id), std::move(stamp), VRNUnicodeString(),
+                                 false);
+  XCADPrivateAccess::GetPrivate(reference)->SetXSSVersion(version);
+  if (FindMember(document, kRefInstances) != nullptr &&
+      FAILED(ReadInstancesV6(document, reference))) {
+    return E_FAIL;
+  }
+  TableWriter writer(table, 1);
+  return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
+}
+
+}  // namespace
+
+// Reads "version", stores it and runs the reader of that version; logs the table's dump.
+HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
+  int version = -1;
+  if (!ReadInt(document, kVersion, version)) {
+    Log("CANNOT READ VERSION ON XCAD JSON");
+    return kJsonReadFailure;
+  }
+  XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
+  HRESULT status = E_FAIL;
+  try {
+    if (version <= 5) {
+      Log("UNSUPPORTED VERSION ( version < 6 )");
+    } else if (version == 6) {
+      status = ReadReferencesV6(document, table);
+    } else if (version == 7) {
+      status = ReadReferences(document, table, kRulesV7);
+    } else if (version == 8) {
+      status = ReadReferences(document, table, kRulesV8);
+    } else if (version == 9) {
+      status = ReadReferences(document, table, kRulesV9);
+    } else if (version == 10) {
+      status = ReadReferences(document, table, kRulesV10);
+    } else if (version <= 12) {
+      status = ReadReferences(document, table, kRulesV11);
+    } else {
+      Log("UNSUPPORTED VERSION ( version > 11 )");
+    }
+  } catch (const std::bad_alloc&) {
+    status = E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    status = E_FAIL;
+  }
+  if (XCADLogger::IsActive()) {
+    XCADLogger::log(XCADLogger::ToString(table),
+                    VRNUnicodeString("MappingTable at the end of parsing"));
+  }
+  return status;
+}
+
+}  // namespace xcad::interchange
+
+using namespace xcad::interchange;
+
+namespace {
+
+// Runs a reader for an exported operation: exceptions become statuses.
+template <typename Read>
+HRESULT Guarded(Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
+// TryDecompressMT for a text that is the reader's own: the same results and lines, without
+// moving the payload to the front of the text first.
+void UnwrapForReading(VRNUnicodeString& text) {
+  EnvelopePrefix prefix;
+  if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return;
+  std::string json;
+  const HRESULT status =
+      prefix.size == 0 ? E_FAIL
+                       : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, json);
+  if (FAILED(status)) {
+    // The loader then refuses the bare payload.
+    text.Utf8().erase(0, prefix.length);
+    return;
+  }
+  text = VRNUnicodeString(std::move(json));
+  if (XCADLogger::IsActive()) {
+    Log("DECOMPRESSED STRING:");
+    XCADLogger::log(text, VRNUnicodeString());
+  }
+}
+
+// The value behind a handle of the JSON model; a handle emptied by a move reads as `{}`.
+const JsonValue& ValueOf(const VRNOmxJsonObject& object) {
+  static const JsonValue kEmpty(rapidjson::kObjectType);
+  const JsonValue* value = xcad::json::ValueOf(object);
+  return value != nullptr ? *value : kEmpty;
+}
+
+}  // namespace
+
+HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
+                                                   const VRNBaseUnknown& owner,
+                                                   XCADMappingTable& table) {
+  try {
+    UnwrapForReading(text);
+    // The text is ours: it is parsed in place, its strings staying in its buffer.
+    std::shared_ptr<xcad::json::Storage> storage;
+    const HRESULT loaded = xcad::json::Parse(std::move(text.Utf8()), storage);
+    if (FAILED(loaded)) return loaded;
+    const JsonValue& document = storage->document;
+    if (!document.IsObject() || document.ObjectEmpty()) {
+      Log("XCAD JSON EMPTY OR INVALID");
+      return E_FAIL;
+    }
+    table.SetOwner(owner);
+    if (XCADLogger::IsActive()) {
+      const VRNOmxJsonObject logged =
+          VRNOmxJsonObject::FromNodeInternal(xcad::json::NewRootNode(storage));
+      XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
+    }
+    return ReadDocument(document, table);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
+HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,
+                                             XCADMappingTable& table) {
+  try {
+    return ReadDocument(ValueOf(document), table);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
+HRESULT XCADMappingParser::ParseRefV11(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV11); });
+}
+
+HRESULT XCADMappingParser::ParseInstV11(const VRNOmxJsonObject& reference_node,
+                                        XCADMappingReference& reference) {
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV11);
+  });
+}
+
+bool XCADMappingParser::GotAllMandatoryAttrs(const MandatoryRecord& record) {
+  return JudgeMandatoryRecord(record);
+}
+
+int XCADMappingParser::GetStamp(const VRNOmxJsonObject& node, VRNUnicodeString& stamp) {
+  return XCADXSSVersioning::GetStampParser(node, stamp);
+}
+
+HRESULT XCADMappingParser::ParseRefV6(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferencesV6(ValueOf(document), table); });
+}
+
+HRESULT XCADMappingParser::ParseRefInstV6(const VRNOmxJsonObject& document,
+                                          XCADMappingReference& reference) {
+  return Guarded([&] { return ReadInstancesV6(ValueOf(document), reference); });
+}
+
+HRESULT XCADMappingParser::ParseRefV7(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV7); });
+}
+
+HRESULT XCADMappingParser::ParseRefV8(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV8); });
+}
+
+HRESULT XCADMappingParser::ParseRefV9(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV9); });
+}
+
+HRESULT XCADMappingParser::ParseRefV10(const VRNOmxJsonObject& document, XCADMappingTable& table) {
+  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV10); });
+}
+
+HRESULT XCADMappingParser::ParseInstV7(const VRNOmxJsonObject& reference_node,
+                                       XCADMappingReference& reference) {
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV7);
+  });
+}
+
+HRESULT XCADMappingParser::ParseInstV8(const VRNOmxJsonObject& reference_node,
+                                       XCADMappingReference& reference) {
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV8);
+  });
+}
+
+HRESULT XCADMappingParser::ParseInstV10(const VRNOmxJsonObject& reference_node,
+                                        XCADMappingReference& reference) {
+  return Guarded([&] {
+    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV10);
+  });
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz", clang) and runs each for a while on a corpus
+# seeded from the bundled examples; fails on any finding (crash, leak, sanitizer report,
+# timeout or memory limit).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${XCAD_FUZZ_SECONDS:-60}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${XCAD_FUZZ_JOBS:-6}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for target in mapping_reader_fuzz envelope_fuzz; do
+  corpus="$work/$target"
+  mkdir -p "$corpus"
+  for seed in examples/*; do
+    case "$target" in
+      # The reader's first byte chooses plain (0), enveloped (1) or a fuzzed prefix (2).
+      mapping_reader_fuzz)
+        for mode in 0 1 2; do
+          { printf "\\x0$mode"; cat "$seed"; } >"$corpus/$mode-$(basename "$seed")"
+        done ;;
+      *) cp "$seed" "$corpus/" ;;
+    esac
+  done
+  echo "=== fuzzing $target for ${seconds}s"
+  (cd "$work" && "$OLDPWD/build/fuzz/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -max_len=65536 -timeout=25 -print_final_stats=1 "$corpus")
+done
+echo "fuzzing found nothing"

@@ -1,0 +1,286 @@
+// The compressed envelope: making, recognizing and opening it, its failure lines, and what
+// other zlib/Base64 implementations make of it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "InterchangeTestSupport.h"
+#include "TestSupport.h"
+#include "XCADMappingParser.h"
+
+namespace xcad::test {
+namespace {
+
+using Peer = XCADMappingParserTestPeer;
+
+const std::string kJson12 = Json(
+    "{'version':12,'References':[{'IsLocal':false,'TesmoId':'T1',"
+    "'xCADId':'X1','XCADSynchroStamp':'V3:QUJDREVG'}]}");
+
+// Wraps `json`, expecting success; returns the envelope.
+std::string Wrap(const std::string& json) {
+  VRNUnicodeString envelope;
+  HRESULT status = E_FAIL;
+  CaptureStdout(
+      [&] { status = XCADMappingParser::FormatMappingTable(VRNUnicodeString(json), envelope); });
+  EXPECT_EQ(status, S_OK);
+  return envelope.Utf8();
+}
+
+std::string Payload(const std::string& envelope) {
+  return envelope.substr(envelope.find(':', envelope.find(':') + 1) + 1);
+}
+
+struct Unwrapped {
+  HRESULT status;
+  std::string text;
+  std::vector<std::string> lines;
+};
+
+Unwrapped Open(const std::string& text) {
+  VRNUnicodeString value(text);
+  Unwrapped result{S_OK, "", {}};
+  const std::string out =
+      CaptureStdout([&] { result.status = XCADMappingParser::TryDecompressMT(value); });
+  result.text = value.Utf8();
+  result.lines = LogLines(out);
+  return result;
+}
+
+TEST(Envelope, WrapsAndOpensWithTheUtf8SizeInThePrefix) {
+  const std::string json = Json(
+      "{'version':12,'References':[{'IsLocal':true,'TesmoId':'é','xCADId':'螺母',"
+      "'XCADSynchroStamp':'V3:QUJD'}]}");
+  VRNUnicodeString envelope;
+  HRESULT status = E_FAIL;
+  const auto lines = LogLines(CaptureStdout(
+      [&] { status = XCADMappingParser::FormatMappingTable(VRNUnicodeString(json), envelope); }));
+  ASSERT_EQ(status, S_OK);
+  const std::string prefix = "V12:" + std::to_string(json.size()) + ":";
+  EXPECT_EQ(envelope.Utf8().rfind(prefix, 0), 0u);
+  EXPECT_GT(json.size(), static_cast<std::size_t>(VRNUnicodeString(json).GetLengthInChar()));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "UNCOMPRESSED SIZE IS: " + std::to_string(json.size()));
+  EXPECT_EQ(lines[1].rfind("COMPRESSED SIZE IS: ", 0), 0u);
+  EXPECT_EQ(lines[2], "COMPRESSED STRING:");
+  EXPECT_EQ(lines[3], envelope.Utf8());
+
+  const Unwrapped opened = Open(envelope.Utf8());
+  EXPECT_EQ(opened.status, S_OK);
+  EXPECT_EQ(opened.text, json);
+  EXPECT_EQ(opened.lines, (std::vector<std::string>{"DECOMPRESSED STRING:", json}));
+}
+
+TEST(Envelope, VersionBelowSevenIsNotWrapped) {
+  const std::string v6 = Json("{'version':6,'References':{}}");
+  VRNUnicodeString output;
+  HRESULT status = S_OK;
+  const auto lines = LogLines(
+      CaptureStdout([&] { status = Peer::CompressMTWithPrefix(VRNUnicodeString(v6), output); }));
+  EXPECT_EQ(status, E_FAIL);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "MappingTable version does not support compression ( < 7 ) version is: 6");
+  EXPECT_NE(output.Utf8()[0], 'V');  // the bare payload
+
+  const std::string v7 = Json("{'version':7,'References':[]}");
+  const std::string envelope = Wrap(v7);
+  EXPECT_EQ(envelope.rfind("V7:", 0), 0u);
+  EXPECT_EQ(Open(envelope).text, v7);
+}
+
+TEST(Envelope, WrappingNeedsAnIntegerVersion) {
+  for (const std::string text : {std::string("not json"), Json("{'version':'12'}"), Json("[12]")}) {
+    VRNUnicodeString output;
+    HRESULT status = S_OK;
+    const auto lines = LogLines(CaptureStdout(
+        [&] { status = XCADMappingParser::FormatMappingTable(VRNUnicodeString(text), output); }));
+    EXPECT_LT(status, 0) << text;
+    EXPECT_EQ(lines.size(), 2u) << text;  // the two size lines only
+  }
+}
+
+struct PassCase {
+  const char* name;
+  std::string text;
+};
+
+TEST(Envelope, TextsWithoutAPrefixPassUnchanged) {
+  const PassCase cases[] = {
+      {"plain json", kJson12},
+      {"prefix further on", Json("{'version':12,'x':'V1:2:abc'}")},
+      {"leading space", " V12:5:QUJD"},
+      {"no size digits", "V12::QUJD"},
+      {"no version digits", "V:12:QUJD"},
+      {"lower-case v", "v12:5:QUJD"},
+      {"empty", ""},
+  };
+  for (const PassCase& c : cases) {
+    const Unwrapped opened = Open(c.text);
+    EXPECT_EQ(opened.status, E_FAIL) << c.name;
+    EXPECT_EQ(opened.text, c.text) << c.name;
+    EXPECT_TRUE(opened.lines.empty()) << c.name;
+  }
+}
+
+TEST(Envelope, PrefixReading) {
+  struct Case {
+    std::string text;
+    std::uint64_t size;
+    std::string rest;
+  } cases[] = {
+      {"V12:845:AAAA", 845, "AAAA"},
+      {"V12:000845:AAAA", 845, "AAAA"},
+      {"V99:1:", 1, ""},
+      {"V12:0:AAAA", 0, "AAAA"},
+      {"V12:2147483647:A", 2147483647u, "A"},
+      // Sizes that no reader could hold read like size 0: the prefix goes, nothing is opened.
+      {"V12:2147483648:A", 0, "A"},
+      {"V12:99999999999999999999999999:A", 0, "A"},
+      {"V12:845", 0, "V12:845"},
+  };
+  for (const Case& c : cases) {
+    VRNUnicodeString text(c.text);
+    EXPECT_EQ(Peer::GetSizeRemovePrefix(text), c.size) << c.text;
+    EXPECT_EQ(text.Utf8(), c.rest) << c.text;
+  }
+}
+
+TEST(Envelope, SizeZeroOrOutOfRangeLosesThePrefixOnly) {
+  for (const std::string prefix : {"V12:0:", "V12:4294967296:", "V12:2147483648:"}) {
+    const std::string payload = Payload(Wrap(kJson12));
+    const Unwrapped opened = Open(prefix + payload);
+    EXPECT_EQ(opened.status, E_FAIL) << prefix;
+    EXPECT_EQ(opened.text, payload) << prefix;
+    EXPECT_TRUE(opened.lines.empty()) << prefix;
+  }
+}
+
+TEST(Envelope, OtherVersionDigitsOpenAlike) {
+  const std::string envelope = Wrap(kJson12);
+  const Unwrapped opened = Open("V99" + envelope.substr(3));
+  EXPECT_EQ(opened.status, S_OK);
+  EXPECT_EQ(opened.text, kJson12);
+}
+
+TEST(Envelope, SmallerAnnouncedSizeIsAnInsufficientBuffer) {
+  const std::string payload = Payload(Wrap(kJson12));
+  const std::string text = "V12:" + std::to_string(kJson12.size() - 1) + ":" + payload;
+  const Unwrapped opened = Open(text);
+  EXPECT_EQ(opened.status, VRNZ_E_INSUFFICIENTBUFFER);
+  EXPECT_EQ(opened.lines, (std::vector<std::string>{"DECOMPRESSION", "VRNZ_E_INSUFFICIENTBUFFER"}));
+  EXPECT_EQ(opened.text, payload);
+}
+
+TEST(Envelope, DamagedPayloads) {
+  const std::string payload = Payload(Wrap(kJson12));
+  const std::string size = std::to_string(kJson12.size());
+  struct Case {
+    const char* name;
+    std::string payload;
+    bool base64_ok;
+  } cases[] = {
+      {"not base64", "%%%%", false},
+      {"base64 with white space", payload.substr(0, 4) + " " + payload.substr(4), false},
+      {"truncated base64", payload.substr(0, payload.size() - 1), false},
+      {"truncated stream", payload.substr(0, (payload.size() / 2) & ~std::size_t{3}), true},
+      {"not a stream", "QUJDREVGR0g=", true},
+      {"empty payload", "", true},
+  };
+  for (const Case& c : cases) {
+    const Unwrapped opened = Open("V12:" + size + ":" + c.payload);
+    EXPECT_LT(opened.status, 0) << c.name;
+    EXPECT_EQ(opened.text, c.payload) << c.name;
+    if (c.base64_ok) {
+      ASSERT_FALSE(opened.lines.empty()) << c.name;
+      EXPECT_EQ(opened.lines[0], "DECOMPRESSION") << c.name;
+      EXPECT_EQ(opened.status, VRNZ_E_BADDATA) << c.name;
+      EXPECT_EQ(opened.lines, (std::vector<std::string>{"DECOMPRESSION", "VRNZ_E_BADDATA"}));
+    } else {
+      EXPECT_TRUE(opened.lines.empty()) << c.name;
+    }
+  }
+}
+
+TEST(Envelope, HugeAnnouncedSizeIsOpenedWithBoundedMemory) {
+  // A few bytes of payload announcing 2,000,000,000 bytes: the buffer is bounded by what the
+  // payload can inflate to, so the honest content comes out and nothing huge is allocated.
+  const std::string payload = Payload(Wrap(kJson12));
+  const Unwrapped opened = Open("V12:2000000000:" + payload);
+  EXPECT_EQ(opened.status, S_OK);
+  EXPECT_EQ(opened.text, kJson12);
+  // The same through the private operation, with a size past the signed 32-bit range.
+  VRNUnicodeString output("unchanged");
+  HRESULT status = S_OK;
+  CaptureStdout(
+      [&] { status = Peer::DecompressMT(VRNUnicodeString(payload), output, 5000000000ull); });
+  EXPECT_EQ(status, E_FAIL);
+  EXPECT_EQ(output.Utf8(), "unchanged");
+}
+
+TEST(Envelope, CompressMTGivesTheBarePayloadAndTheSize) {
+  VRNUnicodeString output;
+  std::uint64_t size = 0;
+  HRESULT status = E_FAIL;
+  CaptureStdout([&] { status = Peer::CompressMT(VRNUnicodeString(kJson12), output, size); });
+  EXPECT_EQ(status, S_OK);
+  EXPECT_EQ(size, kJson12.size());
+  VRNUnicodeString opened;
+  CaptureStdout([&] { status = Peer::DecompressMT(output, opened, size); });
+  EXPECT_EQ(status, S_OK);
+  EXPECT_EQ(opened.Utf8(), kJson12);
+}
+
+// Runs the helper script with `arguments`; its standard output, or nullopt without python.
+bool RunPython(const std::string& arguments, std::string& output) {
+  const char* python = std::getenv("XCAD_PYTHON");
+  const char* scripts = std::getenv("XCAD_INTERCHANGE_SCRIPTS");
+  if (python == nullptr || scripts == nullptr) return false;
+  const std::string command =
+      std::string(python) + " " + scripts + "/envelope_interop.py " + arguments;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  return pclose(pipe) == 0;
+}
+
+TEST(Envelope, StandardZlibAndBase64OpenWhatTheLibraryMakes) {
+  const std::string json =
+      Json("{'version':12,'References':[{'IsLocal':false,'TesmoId':'écrou','xCADId':'X'}]}");
+  const std::string path = ::testing::TempDir() + "/library.envelope";
+  {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string envelope = Wrap(json);
+    std::fwrite(envelope.data(), 1, envelope.size(), file);
+    std::fclose(file);
+  }
+  std::string output;
+  if (!RunPython("open " + path, output)) GTEST_SKIP() << "python3 not available";
+  EXPECT_EQ(output, json);
+}
+
+TEST(Envelope, TheLibraryOpensWhatStandardZlibAndBase64Make) {
+  const std::string path = ::testing::TempDir() + "/python.json";
+  const std::string json = Json(
+      "{'version':12,'References':[{'IsLocal':true,'TesmoId':'螺母',"
+      "'xCADId':'X','XCADSynchroStamp':'V3:QUJD'}]}");
+  {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(json.data(), 1, json.size(), file);
+    std::fclose(file);
+  }
+  std::string envelope;
+  if (!RunPython("make " + path, envelope)) GTEST_SKIP() << "python3 not available";
+  EXPECT_EQ(envelope.rfind("V12:" + std::to_string(json.size()) + ":", 0), 0u);
+  const Unwrapped opened = Open(envelope);
+  EXPECT_EQ(opened.status, S_OK);
+  EXPECT_EQ(opened.text, json);
+}
+
+}  // namespace
+}  // namespace xcad::test

@@ -1,0 +1,167 @@
+// The writer: members, their order and escaping, the current version, and reading back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InterchangeTestSupport.h"
+#include "TestSupport.h"
+#include "VRNOmxJsonArray.h"
+#include "VRNOmxJsonObject.h"
+#include "XCADMappingParser.h"
+#include "XCADMappingPrivateReference.h"
+#include "XCADPrivateAccess.h"
+
+namespace xcad::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+VRNUnicodeString U(const std::string& text) { return VRNUnicodeString(text); }
+
+XCADMappingReference Reference(const std::string& id, const std::string& tesmo,
+                               const std::string& stamp, const std::string& custom, bool local) {
+  return XCADMappingReference(U(id), U(tesmo), U(stamp), U(custom), local);
+}
+
+XCADMappingInstance Instance(const std::string& id, const std::string& tesmo,
+                             const std::string& stamp, const std::string& ref,
+                             const std::string& custom, bool local) {
+  return XCADMappingInstance(U(id), U(tesmo), U(stamp), U(ref), U(custom), local);
+}
+
+std::string Write(XCADMappingTable& table, Lines* lines = nullptr) {
+  std::string text;
+  const std::string out =
+      CaptureStdout([&] { text = XCADMappingParser::TranslateToString(table).Utf8(); });
+  if (lines != nullptr) *lines = LogLines(out);
+  return text;
+}
+
+TEST(Writer, EmptyTable) {
+  XCADMappingTable table;
+  Lines lines;
+  const std::string text = Write(table, &lines);
+  EXPECT_EQ(text.rfind("V12:", 0), 0u);
+  EXPECT_EQ(Unwrap(text), Json("{'version':12,'References':[]}"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "[JSON generated from MappingTable]");
+  EXPECT_EQ(lines[1].rfind("UNCOMPRESSED SIZE IS: ", 0), 0u);
+  EXPECT_EQ(lines[3], "COMPRESSED STRING:");
+  EXPECT_EQ(lines[4], text);
+}
+
+TEST(Writer, MembersInTheWritersOrder) {
+  XCADMappingTable table;
+  XCADMappingReference root = Reference("R", "TR", "V3:QUJDREVG", "null", false);
+  ASSERT_EQ(root.AddInstance(Instance("I", "TI", "", "", "", true)), S_OK);
+  ASSERT_EQ(root.AddInstance(Instance("", "TJ", "V0XSS:SUky", "R", "data", false)), S_OK);
+  ASSERT_EQ(table.AddReference(root), S_OK);
+  XCADMappingReference local = Reference("", "", "QUJD", "", true);
+  XCADPrivateAccess::GetPrivate(local)->SetXSSVersion(0);
+  ASSERT_EQ(table.AddReference(local), S_OK);
+  XCADMappingReference unstamped = Reference("U", "TU", "", "x", true);
+  ASSERT_EQ(table.AddReference(unstamped), S_OK);
+
+  EXPECT_EQ(Unwrap(Write(table)),
+            Json("{'version':12,'References':["
+                 "{'IsLocal':false,'TesmoId':'TR','xCADId':'R','XCADSynchroStamp':'V3:QUJDREVG',"
+                 "'Instances':[{'xCADId':'I','TesmoId':'TI','IsLocal':true,'RefId':'',"
+                 "'CustomData':''},{'xCADId':'','TesmoId':'TJ','IsLocal':false,'RefId':'R',"
+                 "'CustomData':'data','XCADSynchroStamp':'V0:SUky'}]},"
+                 "{'CustomData':'','IsLocal':true,'TesmoId':'','xCADId':'',"
+                 "'XCADSynchroStamp':'V0:QUJD'},"
+                 "{'CustomData':'x','IsLocal':true,'TesmoId':'TU','xCADId':'U'}]}"));
+  // An entry written without a stamp does not read back: here the first instance.
+  XCADMappingTable back;
+  EXPECT_EQ(Read(Write(table), back), E_FAIL);
+  EXPECT_TRUE(back.GetReferences().empty());
+}
+
+// The same members put into the JSON model in the writer's order.
+std::string ModelText(XCADMappingTable& table) {
+  VRNOmxJsonObject root;
+  root.PutInteger("version", 12);
+  VRNOmxJsonArray references;
+  for (XCADMappingReference& reference : table.GetReferences()) {
+    auto object = XCADPrivateAccess::GetPrivate(reference);
+    VRNOmxJsonObject node;
+    if (object->GetCustomData() != "null") node.PutString("CustomData", object->GetCustomData());
+    node.PutBoolean("IsLocal", object->GetIsLocal());
+    node.PutString("TesmoId", object->GetTesmoID());
+    node.PutString("xCADId", object->GetXCADID());
+    node.PutString("XCADSynchroStamp", U("V" + std::to_string(object->GetXSSVersion()) + ":" +
+                                         object->GetXSStamp().Utf8()));
+    VRNOmxJsonArray instances;
+    for (XCADMappingInstance& instance : reference.GetInstances()) {
+      auto item = XCADPrivateAccess::GetPrivate(instance);
+      VRNOmxJsonObject child;
+      child.PutString("xCADId", item->GetXCADID());
+      child.PutString("TesmoId", item->GetTesmoID());
+      child.PutBoolean("IsLocal", item->GetIsLocal());
+      child.PutString("RefId", item->GetRefID());
+      if (item->GetCustomData() != "null") child.PutString("CustomData", item->GetCustomData());
+      child.PutString("XCADSynchroStamp", U("V" + std::to_string(item->GetXSSVersion()) + ":" +
+                                            item->GetXSStamp().Utf8()));
+      instances.PutJsonObject(child);
+    }
+    if (instances.Length() > 0) node.PutJsonArray("Instances", instances);
+    references.PutJsonObject(node);
+  }
+  root.PutJsonArray("References", references);
+  return root.ToString().Utf8();
+}
+
+TEST(Writer, SameTextAsTheJsonModelForAwkwardStrings) {
+  std::string controls;
+  for (int c = 1; c < 0x20; ++c) controls += static_cast<char>(c);
+  const std::string awkward[] = {
+      "quote \" and backslash \\ and slash /", controls + "\x7F",
+      std::string("nul \0 inside", 12),        "accents éàü, 螺母, emoji \xF0\x9F\x94\xA9",
+      "bad utf-8 \xC3\x28 and \xFF end",       "",
+  };
+  XCADMappingTable table;
+  int n = 0;
+  for (const std::string& text : awkward) {
+    const std::string id = std::to_string(n++);
+    XCADMappingReference reference = Reference(text + id, "T" + text + id, "QUJD", text, true);
+    ASSERT_EQ(reference.AddInstance(Instance("i" + text, "t" + text, "SUkx", text, text, true)),
+              S_OK);
+    ASSERT_EQ(table.AddReference(reference), S_OK);
+  }
+  EXPECT_EQ(Unwrap(Write(table)), ModelText(table));
+}
+
+TEST(Writer, RoundTripKeepsEveryField) {
+  XCADMappingTable table;
+  ASSERT_EQ(Read(Example("v12_assembly.json"), table), S_OK);
+  XCADMappingReference extra = Reference("Z", "TZ", "V7:QUJD", "{\"k\":\"v\\n\"}", true);
+  ASSERT_EQ(extra.AddInstance(Instance("zi", "tzi", "V1:SUkx", "Z", "null", false)), S_OK);
+  ASSERT_EQ(table.AddReference(extra), S_OK);
+  XCADMappingTable back;
+  ASSERT_EQ(Read(Write(table), back), S_OK);
+  EXPECT_EQ(Describe(back), Describe(table));
+  EXPECT_EQ(XCADPrivateAccess::GetPrivate(back)->GetVersion(), 12);
+}
+
+TEST(Writer, OlderTablesAreWrittenInTheCurrentVersion) {
+  XCADMappingTable table;
+  ASSERT_EQ(Read(Example("v8_assembly.json"), table), S_OK);
+  const std::string json = Unwrap(Write(table));
+  EXPECT_EQ(json.rfind("{\"version\":12,", 0), 0u);
+  XCADMappingTable back;
+  ASSERT_EQ(Read(json, back), S_OK);
+  EXPECT_EQ(Describe(back), Describe(table));
+}
+
+TEST(Writer, FormatMappingTableRefusesVersionSix) {
+  VRNUnicodeString output;
+  HRESULT status = S_OK;
+  CaptureStdout([&] {
+    status = XCADMappingParser::FormatMappingTable(U(Example("v6_assembly.json")), output);
+  });
+  EXPECT_EQ(status, E_FAIL);
+}
+
+}  // namespace
+}  // namespace xcad::test

@@ -1,6 +1,8 @@
 // Host file services behind the settings and preference repositories: where the user's settings
 // live, reading a whole file, replacing a file atomically and moving a damaged file aside. Only
 // plain C++ types cross this boundary; each backend folder implements it with its host's calls.
+// The parts that do not depend on the host (the settings folder override, the naming of the
+// copies set aside, the test hook) are written once, in platform/BackendFiles.cpp.
 #pragma once
 
 #include <string>
@@ -19,6 +21,10 @@ enum class FileReadStatus {
 /// an absolute path, else ~/.config) with the application subfolder "XCADSession". False when no
 /// folder can be worked out (no home folder). The folder need not exist yet.
 bool UserSettingsFolder(std::string& folder);
+
+/// The host's per-user settings folder with the application subfolder, as UserSettingsFolder
+/// gives it when XCAD_SETTINGS_DIR does not name one. Implemented by each backend.
+bool HostUserSettingsFolder(std::string& folder);
 
 /// `folder` and `file_name` joined with the host's separator.
 std::string JoinPath(const std::string& folder, const std::string& file_name);
@@ -39,9 +45,25 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
 bool MoveFileAside(const std::string& folder, const std::string& file_name,
                    const std::string& suffix, std::string& moved_to, std::string& error);
 
+/// How one try of MoveFileIfNameFree ended.
+enum class MoveAttempt {
+  kMoved,      // the file now has the new name
+  kNameTaken,  // the new name is already taken; nothing changed
+  kFailed,     // the file could not be moved (the error text says why)
+};
+
+/// Renames the file `source` of `folder` to `target` unless `target` already exists, which is
+/// never replaced. Implemented by each backend; MoveFileAside tries the names in turn.
+MoveAttempt MoveFileIfNameFree(const std::string& folder, const std::string& source,
+                               const std::string& target, std::string& error);
+
 /// Test hook: makes the next ReplaceFileAtomically stop as a crash would, after writing
 /// `stage` (1: half the temporary file, 2: the whole temporary file, not yet renamed). The
 /// temporary file is left behind and the call fails. 0 turns the hook off.
 void SetReplaceFaultForTesting(int stage);
+
+/// The stage set by SetReplaceFaultForTesting, turning the hook off (0 when it is off). Each
+/// backend's ReplaceFileAtomically takes it once per call.
+int TakeReplaceFaultForTesting();
 
 }  // namespace xcad::backend

@@ -1,43 +1,29 @@
 #include "VRNSysSettingRepository.h"
 
-#include <cstring>
-#include <map>
-#include <mutex>
-#include <new>
-#include <string>
+#include <memory>
 #include <utility>
-#include <vector>
 
 #include "VRNSysRepositoryInternal.h"
+#include "VRNSysRepositoryStoreCallsInternal.h"
 
 using xcad::platform::RepositoryKind;
+using xcad::platform::RepositoryRegistry;
 using xcad::platform::RepositoryStore;
-using xcad::platform::RepositoryValue;
 
 struct VRNSysSettingRepositoryAccess {
   static VRNSysSettingRepository* Make(std::unique_ptr<RepositoryStore> store) {
     return new VRNSysSettingRepository(std::move(store));
   }
   static void Destroy(VRNSysSettingRepository* repository) { delete repository; }
-  struct Deleter {
-    void operator()(VRNSysSettingRepository* repository) const { Destroy(repository); }
-  };
 };
 
 namespace {
 
-using Owned = std::unique_ptr<VRNSysSettingRepository, VRNSysSettingRepositoryAccess::Deleter>;
+using Registry = RepositoryRegistry<VRNSysSettingRepository, VRNSysSettingRepositoryAccess>;
 
-// The process's setting repositories by name. Repositories forgotten by the test reset are
-// kept in `retired`, so that pointers handed out earlier stay valid.
-struct Registry {
-  std::mutex mutex;
-  std::map<std::string, Owned> live;
-  std::vector<Owned> retired;
-};
-
+// The process's setting repositories by name.
 Registry& TheRegistry() {
-  static Registry registry;
+  static Registry registry(RepositoryKind::kSettings);
   return registry;
 }
 
@@ -49,80 +35,27 @@ VRNSysSettingRepository::VRNSysSettingRepository(std::unique_ptr<RepositoryStore
 VRNSysSettingRepository::~VRNSysSettingRepository() = default;
 
 VRNSysSettingRepository* VRNSysSettingRepository::GetRepository(const char* name, int) {
-  if (name == nullptr) return nullptr;
-  try {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.live.find(name);
-    if (found != registry.live.end()) return found->second.get();
-    std::unique_ptr<RepositoryStore> store = RepositoryStore::Open(RepositoryKind::kSettings, name);
-    if (!store) return nullptr;
-    Owned repository(VRNSysSettingRepositoryAccess::Make(std::move(store)));
-    VRNSysSettingRepository* result = repository.get();
-    registry.live.emplace(name, std::move(repository));
-    return result;
-  } catch (...) {
-    return nullptr;
-  }
+  return TheRegistry().Get(name);
 }
 
 int VRNSysSettingRepository::ReadAttr(const char* key, VRNUnicodeString* value) {
-  if (key == nullptr || value == nullptr) return 0;
-  try {
-    RepositoryValue stored;
-    if (!store_->Read(key, stored)) return 0;
-    const auto* text = std::get_if<std::string>(&stored);
-    if (text == nullptr) return 0;
-    *value = VRNUnicodeString(std::string_view(*text));
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return xcad::platform::ReadStoredText(*store_, key, value);
 }
 
 int VRNSysSettingRepository::WriteAttr(const char* key, const VRNUnicodeString* value) {
-  if (key == nullptr || value == nullptr) return 0;
-  try {
-    return store_->Write(key, value->Utf8()) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return xcad::platform::WriteStoredText(*store_, key, value);
 }
 
-HRESULT VRNSysSettingRepository::Commit(int) {
-  try {
-    store_->Commit();
-    return 1;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+HRESULT VRNSysSettingRepository::Commit(int) { return xcad::platform::CommitStaged(*store_); }
 
-HRESULT VRNSysSettingRepository::Rollback() {
-  store_->Rollback();
-  return S_OK;
-}
+HRESULT VRNSysSettingRepository::Rollback() { return xcad::platform::RollbackStaged(*store_); }
 
 HRESULT VRNSysSettingRepository::SaveRepository(const char* name) {
-  if (name != nullptr && store_->Name() != name) return E_INVALIDARG;
-  try {
-    return store_->Save();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  return xcad::platform::SaveCommitted(*store_, name);
 }
 
 namespace xcad::platform {
 
-void ResetSettingRepositoriesForTesting() {
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  for (auto& [name, repository] : registry.live) registry.retired.push_back(std::move(repository));
-  registry.live.clear();
-}
+void ResetSettingRepositoriesForTesting() { TheRegistry().ResetForTesting(); }
 
 }  // namespace xcad::platform

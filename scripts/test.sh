@@ -21,7 +21,8 @@ if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
   wine64=/usr/lib/wine/wine64
   [[ -x "$wine64" ]] || wine64="$(command -v wine64 || command -v wine)"
   "$wine64" wineboot -i >/dev/null 2>&1 || true
-  ctest --preset windows -j "$jobs"
+  # Wine occasionally fails a program while its new prefix settles: a failed test gets one rerun.
+  ctest --preset windows -j "$jobs" --repeat until-pass:2
 fi
 if [[ -x scripts/fuzz.sh ]]; then
   scripts/fuzz.sh

@@ -109,6 +109,54 @@ void ReleaseInto(VRNIAdpEnvironment*& environment) {
   }
 }
 
+// The two repositories that remember the current environment, the preferences asked for
+// first; false when either is missing.
+bool GetRepositories(VRNSysPreferenceRepository*& preferences, VRNSysSettingRepository*& settings) {
+  preferences = VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
+  settings = VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
+  return preferences != nullptr && settings != nullptr;
+}
+
+// The connected provider, then the two repositories; false when any is missing (the
+// repositories are not asked for when there is no provider).
+bool GetProviderAndRepositories(VRNString& provider, VRNSysPreferenceRepository*& preferences,
+                                VRNSysSettingRepository*& settings) {
+  if (FAILED(VRNPsiProviderConnectionServices::GetConnectedProvider(provider))) return false;
+  return GetRepositories(preferences, settings);
+}
+
+// The identifiers of the environments of `provider`; the dictionary's status.
+HRESULT ListIdentifiers(const VRNString& provider, VRNListValVRNString& identifiers) {
+  VRNListValVRNUnicodeString display_names;
+  return VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names);
+}
+
+// Looks for the environment `name` among those of `provider`: true, with its identifier and
+// display name, when the provider lists it.
+bool FindListedEnvironment(const VRNString& provider, const VRNUnicodeString& name,
+                           VRNString& identifier, VRNUnicodeString& display_name) {
+  VRNListValVRNString identifiers;
+  VRNListValVRNUnicodeString display_names;
+  if (FAILED(VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names))) {
+    return false;
+  }
+  const int position = identifiers.Locate(Narrow(name));
+  if (position == 0) return false;
+  identifier = identifiers[position];
+  display_name = display_names[position];
+  return true;
+}
+
+// Under the test harness, makes the private customization environment `private_env` current
+// through `helpers`: false when none is named or the change fails. Gives its identifier.
+bool MakePrivateEnvironmentCurrent(PLMPSISessionHelpers& helpers,
+                                   const std::optional<std::string>& private_env,
+                                   VRNString& identifier) {
+  if (!private_env) return false;
+  identifier = VRNString(*private_env);
+  return SUCCEEDED(helpers.SetCurrentEnvironment(identifier));
+}
+
 }  // namespace
 
 PLMPSISessionHelpers::PLMPSISessionHelpers() = default;
@@ -124,12 +172,9 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNIAdpEnvironment*& environ
   try {
     HRESULT result = E_FAIL;
     VRNString provider;
-    if (FAILED(VRNPsiProviderConnectionServices::GetConnectedProvider(provider))) return E_FAIL;
-    VRNSysPreferenceRepository* preferences =
-        VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
-    VRNSysSettingRepository* settings =
-        VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
-    if (preferences == nullptr || settings == nullptr) return E_FAIL;
+    VRNSysPreferenceRepository* preferences = nullptr;
+    VRNSysSettingRepository* settings = nullptr;
+    if (!GetProviderAndRepositories(provider, preferences, settings)) return E_FAIL;
 
     // The stored environment: the setting, else the preference, copied into the settings.
     VRNUnicodeString name;
@@ -152,20 +197,17 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNIAdpEnvironment*& environ
       if (FetchEnvironment(provider, Narrow(name), environment)) result = S_OK;
     } else if (!g_under_test_harness) {
       VRNListValVRNString identifiers;
-      VRNListValVRNUnicodeString display_names;
       VRNString chosen;
-      if (FAILED(
-              VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names)) ||
-          !ChooseFallback(identifiers, chosen)) {
+      if (FAILED(ListIdentifiers(provider, identifiers)) || !ChooseFallback(identifiers, chosen)) {
         return E_FAIL;
       }
       if (FetchEnvironment(provider, chosen, environment)) result = S_OK;
     } else {
       // Under the test harness, the private customization environment, when one is named.
-      const std::optional<std::string>& private_env = PrivateCustoEnvOfObjectForm();
-      if (!private_env) return E_FAIL;
-      const VRNString identifier(*private_env);
-      if (FAILED(SetCurrentEnvironment(identifier))) return E_FAIL;
+      VRNString identifier;
+      if (!MakePrivateEnvironmentCurrent(*this, PrivateCustoEnvOfObjectForm(), identifier)) {
+        return E_FAIL;
+      }
       if (FetchEnvironment(provider, identifier, environment)) result = S_OK;
     }
 
@@ -214,12 +256,9 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
     display_name = VRNUnicodeString();
     HRESULT result = E_FAIL;
     VRNString provider;
-    if (FAILED(VRNPsiProviderConnectionServices::GetConnectedProvider(provider))) return E_FAIL;
-    VRNSysPreferenceRepository* preferences =
-        VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
-    VRNSysSettingRepository* settings =
-        VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
-    if (preferences == nullptr || settings == nullptr) return E_FAIL;
+    VRNSysPreferenceRepository* preferences = nullptr;
+    VRNSysSettingRepository* settings = nullptr;
+    if (!GetProviderAndRepositories(provider, preferences, settings)) return E_FAIL;
 
     // The preference, replaced by the setting when there is one. A setting found counts as a
     // successful read even when the preference is missing, so that both forms agree on the
@@ -241,16 +280,12 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
     if (take_fallback || kept != 1 || name.IsEmpty()) {
       if (g_under_test_harness) {
         const std::optional<std::string>& private_env = PrivateCustoEnvOfIdentifierForm();
-        if (!private_env) return E_FAIL;
-        if (FAILED(SetCurrentEnvironment(VRNString(*private_env)))) return E_FAIL;
+        VRNString private_identifier;
+        if (!MakePrivateEnvironmentCurrent(*this, private_env, private_identifier)) return E_FAIL;
         name = VRNUnicodeString(private_env->c_str());
       } else {
         VRNListValVRNString identifiers;
-        VRNListValVRNUnicodeString display_names;
-        if (FAILED(
-                VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names))) {
-          return E_FAIL;
-        }
+        if (FAILED(ListIdentifiers(provider, identifiers))) return E_FAIL;
         ReplaceDefaultIdentifierFromVariable();
         VRNString chosen;
         name = ChooseFallback(identifiers, chosen) ? VRNUnicodeString(chosen.ConvertToChar())
@@ -259,36 +294,14 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
     }
 
     // Verify the name against the provider's environments.
-    {
-      VRNListValVRNString identifiers;
-      VRNListValVRNUnicodeString display_names;
-      if (SUCCEEDED(
-              VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names))) {
-        const int position = identifiers.Locate(Narrow(name));
-        if (position != 0) {
-          display_name = display_names[position];
-          identifier = identifiers[position];
-          result = S_OK;
-        }
-      }
-    }
+    if (FindListedEnvironment(provider, name, identifier, display_name)) result = S_OK;
 
     // An imposed context replaces the resolved environment.
     if (FAILED(result)) return result;
     VRNUnicodeString imposed;
     if (FAILED(PLMManageContext::GetImposedContext(imposed))) return S_OK;
     result = E_FAIL;
-    VRNListValVRNString identifiers;
-    VRNListValVRNUnicodeString display_names;
-    if (SUCCEEDED(
-            VRNAdpDictionaryServices::ListEnvironments(provider, identifiers, display_names))) {
-      const int position = identifiers.Locate(Narrow(imposed));
-      if (position != 0) {
-        identifier = identifiers[position];
-        display_name = display_names[position];
-        result = S_OK;
-      }
-    }
+    if (FindListedEnvironment(provider, imposed, identifier, display_name)) result = S_OK;
     return result;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
@@ -307,17 +320,13 @@ HRESULT PLMPSISessionHelpers::SetCurrentEnvironment(const VRNString& identifier)
     }
     VRNListValVRNString providers;
     if (FAILED(VRNAdpConnectionServices::GetConnectedProviders(providers))) return E_FAIL;
-    VRNSysPreferenceRepository* preferences =
-        VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
-    VRNSysSettingRepository* settings =
-        VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
-    if (preferences == nullptr || settings == nullptr) return E_FAIL;
+    VRNSysPreferenceRepository* preferences = nullptr;
+    VRNSysSettingRepository* settings = nullptr;
+    if (!GetRepositories(preferences, settings)) return E_FAIL;
     bool offered = false;
     for (int i = 1; i <= providers.Size() && !offered; ++i) {
       VRNListValVRNString identifiers;
-      VRNListValVRNUnicodeString display_names;
-      offered = SUCCEEDED(VRNAdpDictionaryServices::ListEnvironments(providers[i], identifiers,
-                                                                     display_names)) &&
+      offered = SUCCEEDED(ListIdentifiers(providers[i], identifiers)) &&
                 identifiers.Locate(identifier) != 0;
     }
     if (!offered) return E_FAIL;

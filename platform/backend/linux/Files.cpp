@@ -5,7 +5,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +17,6 @@ namespace xcad::backend {
 namespace {
 
 constexpr const char* kApplicationFolder = "XCADSession";
-
-std::atomic<int> g_replace_fault{0};
 
 std::string ErrnoText(const char* what, const std::string& path) {
   return std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -76,12 +73,7 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
-bool UserSettingsFolder(std::string& folder) {
-  const char* explicit_folder = std::getenv("XCAD_SETTINGS_DIR");
-  if (explicit_folder != nullptr && explicit_folder[0] != '\0') {
-    folder = explicit_folder;
-    return true;
-  }
+bool HostUserSettingsFolder(std::string& folder) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/') {
     folder = JoinPath(config, kApplicationFolder);
@@ -156,7 +148,7 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
     return false;
   }
   temp_path = temp_name.data();
-  const int fault = g_replace_fault.exchange(0);
+  const int fault = TakeReplaceFaultForTesting();
   if (fault == 1) {
     WriteAll(fd, content.data(), content.size() / 2);
     ::close(fd);
@@ -191,30 +183,20 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
   return true;
 }
 
-bool MoveFileAside(const std::string& folder, const std::string& file_name,
-                   const std::string& suffix, std::string& moved_to, std::string& error) {
-  const std::string source = JoinPath(folder, file_name);
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    std::string candidate = source + suffix;
-    if (attempt > 1) candidate += "." + std::to_string(attempt);
-    if (PathExists(candidate)) continue;
-    // link() + unlink() never replaces an existing name, unlike rename().
-    if (::link(source.c_str(), candidate.c_str()) == 0) {
-      ::unlink(source.c_str());
-    } else if (errno == EEXIST) {
-      continue;
-    } else if (::rename(source.c_str(), candidate.c_str()) != 0) {
-      error = ErrnoText("cannot move aside", source);
-      return false;
-    }
-    SyncFolder(folder);
-    moved_to = candidate;
-    return true;
+MoveAttempt MoveFileIfNameFree(const std::string& folder, const std::string& source,
+                               const std::string& target, std::string& error) {
+  if (PathExists(target)) return MoveAttempt::kNameTaken;
+  // link() + unlink() never replaces an existing name, unlike rename().
+  if (::link(source.c_str(), target.c_str()) == 0) {
+    ::unlink(source.c_str());
+  } else if (errno == EEXIST) {
+    return MoveAttempt::kNameTaken;
+  } else if (::rename(source.c_str(), target.c_str()) != 0) {
+    error = ErrnoText("cannot move aside", source);
+    return MoveAttempt::kFailed;
   }
-  error = "too many copies already set aside for " + source;
-  return false;
+  SyncFolder(folder);
+  return MoveAttempt::kMoved;
 }
-
-void SetReplaceFaultForTesting(int stage) { g_replace_fault.store(stage); }
 
 }  // namespace xcad::backend

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kApplicationFolder = "XCADSession";
 
-std::atomic<int> g_replace_fault{0};
 std::atomic<unsigned long> g_temp_counter{0};
 
 std::wstring Wide(const std::string& text) {
@@ -76,12 +75,7 @@ bool WriteAll(HANDLE file, const char* data, std::size_t size) {
 
 }  // namespace
 
-bool UserSettingsFolder(std::string& folder) {
-  const char* explicit_folder = std::getenv("XCAD_SETTINGS_DIR");
-  if (explicit_folder != nullptr && explicit_folder[0] != '\0') {
-    folder = explicit_folder;
-    return true;
-  }
+bool HostUserSettingsFolder(std::string& folder) {
   const std::string roaming = Utf8(_wgetenv(L"APPDATA"));
   if (roaming.empty()) return false;
   folder = JoinPath(roaming, kApplicationFolder);
@@ -140,7 +134,7 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
     error = ErrorText("cannot create a temporary file in", folder);
     return false;
   }
-  const int fault = g_replace_fault.exchange(0);
+  const int fault = TakeReplaceFaultForTesting();
   if (fault == 1) {
     WriteAll(file, content.data(), content.size() / 2);
     CloseHandle(file);
@@ -167,27 +161,16 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
   return true;
 }
 
-bool MoveFileAside(const std::string& folder, const std::string& file_name,
-                   const std::string& suffix, std::string& moved_to, std::string& error) {
-  const std::string source = JoinPath(folder, file_name);
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    std::string candidate = source + suffix;
-    if (attempt > 1) candidate += "." + std::to_string(attempt);
-    // Without MOVEFILE_REPLACE_EXISTING an existing copy is never overwritten.
-    if (MoveFileExW(Wide(source).c_str(), Wide(candidate).c_str(), MOVEFILE_WRITE_THROUGH)) {
-      moved_to = candidate;
-      return true;
-    }
-    const DWORD code = GetLastError();
-    if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) {
-      error = ErrorText("cannot move aside", source);
-      return false;
-    }
+MoveAttempt MoveFileIfNameFree(const std::string&, const std::string& source,
+                               const std::string& target, std::string& error) {
+  // Without MOVEFILE_REPLACE_EXISTING an existing copy is never overwritten.
+  if (MoveFileExW(Wide(source).c_str(), Wide(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return MoveAttempt::kMoved;
   }
-  error = "too many copies already set aside for " + source;
-  return false;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return MoveAttempt::kNameTaken;
+  error = ErrorText("cannot move aside", source);
+  return MoveAttempt::kFailed;
 }
-
-void SetReplaceFaultForTesting(int stage) { g_replace_fault.store(stage); }
 
 }  // namespace xcad::backend

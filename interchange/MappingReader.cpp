@@ -557,7 +557,7 @@ class StreamReader {
   explicit StreamReader(XCADMappingTable& table) : table_(table) {}
 
   // True when the text was read, with the result in `status`; false to hand it back.
-  bool Read(const std::string& text, const VRNBaseUnknown& owner, HRESULT& status) {
+  bool Read(std::string& text, const VRNBaseUnknown& owner, HRESULT& status) {
     if (text.empty() || text.size() >= std::numeric_limits<rapidjson::SizeType>::max() ||
         std::memchr(text.data(), '\0', text.size()) != nullptr ||
         !xcad::json::IsValidUtf8(text.data(), text.size())) {
@@ -565,14 +565,27 @@ class StreamReader {
     }
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
     check_surrogates_ = text.find("\\u") != std::string::npos;
-    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
-        reader;
-    rapidjson::StringStream stream(text.c_str());
     // The whole text is valid UTF-8 (checked above), and escapes decode to valid UTF-8 but for
     // surrogates (checked per string): the parser's own encoding check would find nothing.
     constexpr unsigned kFlags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    if (reader.Parse<kFlags>(stream, *this).IsError() || hand_back_ || !done_) return false;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
+        reader;
+    bool read = false;
+    if (text.find('\\') == std::string::npos) {
+      // Without escapes, parsing in place changes nothing but the closing quote of every
+      // string, which becomes a NUL byte: the text can be given back as it was.
+      rapidjson::InsituStringStream stream(text.data());
+      read = !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, *this).IsError();
+      if (!read || hand_back_ || !done_) {
+        std::replace(text.begin(), text.end(), '\0', '"');
+        return false;
+      }
+    } else {
+      rapidjson::StringStream stream(text.c_str());
+      read = !reader.Parse<kFlags>(stream, *this).IsError();
+      if (!read || hand_back_ || !done_) return false;
+    }
     table_.SetOwner(owner);
     XCADPrivateAccess::GetPrivate(table_)->SetVersion(version_);
     XCADMappingReferenceList& list = table_.GetReferences();
@@ -607,8 +620,9 @@ class StreamReader {
     }
     return Scalar(FieldValue::kOther, {}, false);
   }
-  bool String(const char* text, rapidjson::SizeType length, bool) {
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
     if (check_surrogates_ && HasEncodedSurrogate(text, length)) return HandBack();
+    copy_strings_ = copy;
     return Scalar(FieldValue::kString, std::string_view(text, length), false);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
@@ -713,6 +727,11 @@ class StreamReader {
     slot->kind = kind;
     slot->flag = flag;
     if (kind == FieldValue::kString) {
+      if (!copy_strings_) {
+        // Parsed in place: the text stays in the buffer, NUL-terminated, for the whole read.
+        slot->text = text;
+        return;
+      }
       std::string& storage = texts[SlotIndex(fields, slot)];
       storage.assign(text.data(), text.size());
       slot->text = storage;
@@ -845,6 +864,8 @@ class StreamReader {
   std::vector<ContainerRole> roles_;
   bool hand_back_ = false;
   bool check_surrogates_ = true;
+  // Whether the parser's strings live only during its call (else they stay in the buffer).
+  bool copy_strings_ = true;
   bool done_ = false;
   bool has_member_ = false;
   bool version_seen_ = false;

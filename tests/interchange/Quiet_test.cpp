@@ -119,6 +119,10 @@ std::vector<std::string> Texts() {
       Json("{'version':12,'References':{}}"),
       Json("{'version':12,'References':[],'References':[" + Ref("A", "TA", true) + "]}"),
       Json("{'version':12,'x':1e999,'References':[]}"),
+      // Handed back once strings were read in place: the document reader gets the text intact.
+      Json("{'version':12,'References':[" + Ref("A", "TA", false) + "," + Ref("B", "TB", true) +
+           "],'n':1.5}"),
+      Json("{'version':12,'References':[" + Ref("A", "TA", false) + "],'n':[0.5,{'m':1e5}]}"),
       Json("{'version':12,'x':12345678901234567890123,'References':[]}"),
       Json("{'version':12,'x':'\\ud800','References':[]}"),
       Json("{'version':12,'x':'\\u00e9\\ud83d\\udd29','References':[" + Ref("\\u00e9", "T", true) +

@@ -72,6 +72,22 @@ constexpr Rules kRulesV9{false, true, false, false, false};
 constexpr Rules kRulesV10{false, true, false, true, false};
 constexpr Rules kRulesV11{true, false, true, false, false};
 
+// The rules of a version from 7 to 12 (11 and 12 share theirs).
+constexpr Rules RulesOf(int version) {
+  switch (version) {
+    case 7:
+      return kRulesV7;
+    case 8:
+      return kRulesV8;
+    case 9:
+      return kRulesV9;
+    case 10:
+      return kRulesV10;
+    default:
+      return kRulesV11;
+  }
+}
+
 void Log(const char* message, const char* label = "") {
   XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString(label));
 }
@@ -517,16 +533,8 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
       Log("UNSUPPORTED VERSION ( version < 6 )");
     } else if (version == 6) {
       status = ReadReferencesV6(document, table);
-    } else if (version == 7) {
-      status = ReadReferences(document, table, kRulesV7);
-    } else if (version == 8) {
-      status = ReadReferences(document, table, kRulesV8);
-    } else if (version == 9) {
-      status = ReadReferences(document, table, kRulesV9);
-    } else if (version == 10) {
-      status = ReadReferences(document, table, kRulesV10);
     } else if (version <= 12) {
-      status = ReadReferences(document, table, kRulesV11);
+      status = ReadReferences(document, table, RulesOf(version));
     } else {
       Log("UNSUPPORTED VERSION ( version > 11 )");
     }
@@ -668,21 +676,6 @@ class StreamReader {
     kSkipped,
   };
   enum RootKey : std::uint8_t { kRootOther, kRootVersion, kRootReferences };
-
-  static Rules RulesOf(int version) {
-    switch (version) {
-      case 7:
-        return kRulesV7;
-      case 8:
-        return kRulesV8;
-      case 9:
-        return kRulesV9;
-      case 10:
-        return kRulesV10;
-      default:
-        return kRulesV11;
-    }
-  }
 
   static bool HasEncodedSurrogate(const char* text, std::size_t length) {
     const auto* at = reinterpret_cast<const unsigned char*>(text);

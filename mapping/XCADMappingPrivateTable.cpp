@@ -41,6 +41,15 @@ const XCADMappingInstance* FindInstance(const XCADMappingReferenceList& referenc
   return nullptr;
 }
 
+// Copies what a lookup found into `out`: S_OK, or E_FAIL (leaving `out` as it was) when it
+// found nothing.
+template <typename Item>
+HRESULT CopyFound(const Item* found, Item& out) {
+  if (found == nullptr) return E_FAIL;
+  out = *found;
+  return S_OK;
+}
+
 const VRNUnicodeString& XCADIDOf(const XCADMappingPrivateObject& o) {
   return FieldAccess::XCADID(o);
 }
@@ -101,34 +110,22 @@ HRESULT XCADMappingPrivateTable::RemoveInstance(XCADMappingInstance& instance,
 
 HRESULT XCADMappingPrivateTable::GetReferenceFromXCADId(VRNUnicodeString xcad_id,
                                                         XCADMappingReference& reference) const {
-  const XCADMappingReference* found = FindReference(references_, xcad_id, XCADIDOf);
-  if (found == nullptr) return E_FAIL;
-  reference = *found;
-  return S_OK;
+  return CopyFound(FindReference(references_, xcad_id, XCADIDOf), reference);
 }
 
 HRESULT XCADMappingPrivateTable::GetReferenceFromTesmoId(VRNUnicodeString tesmo_id,
                                                          XCADMappingReference& reference) const {
-  const XCADMappingReference* found = FindReference(references_, tesmo_id, TesmoIDOf);
-  if (found == nullptr) return E_FAIL;
-  reference = *found;
-  return S_OK;
+  return CopyFound(FindReference(references_, tesmo_id, TesmoIDOf), reference);
 }
 
 HRESULT XCADMappingPrivateTable::GetInstanceFromXCADId(VRNUnicodeString xcad_id,
                                                        XCADMappingInstance& instance) const {
-  const XCADMappingInstance* found = FindInstance(references_, xcad_id, XCADIDOf);
-  if (found == nullptr) return E_FAIL;
-  instance = *found;
-  return S_OK;
+  return CopyFound(FindInstance(references_, xcad_id, XCADIDOf), instance);
 }
 
 HRESULT XCADMappingPrivateTable::GetInstanceFromTesmoId(VRNUnicodeString tesmo_id,
                                                         XCADMappingInstance& instance) const {
-  const XCADMappingInstance* found = FindInstance(references_, tesmo_id, TesmoIDOf);
-  if (found == nullptr) return E_FAIL;
-  instance = *found;
-  return S_OK;
+  return CopyFound(FindInstance(references_, tesmo_id, TesmoIDOf), instance);
 }
 
 bool XCADMappingPrivateTable::HasRootReference() const {

@@ -70,12 +70,11 @@ bool Overflows(const char* text, const char* end) {
   return magnitude + exponent > 0;
 }
 
-// Forwards the reader's events to the document that builds the tree, refusing nesting deeper
-// than kMaxDepth and strings that decode to invalid UTF-8.
-class CheckedHandler {
+// The scalar events that a handler passes on unchanged to the document it feeds; the
+// handlers below add the events they treat in their own way.
+class ScalarForwarder {
  public:
-  CheckedHandler(Document& document, const rapidjson::InsituStringStream& stream)
-      : document_(document), stream_(stream) {}
+  explicit ScalarForwarder(Document& document) : document_(document) {}
 
   bool Null() { return document_.Null(); }
   bool Bool(bool value) { return document_.Bool(value); }
@@ -84,6 +83,18 @@ class CheckedHandler {
   bool Int64(std::int64_t value) { return document_.Int64(value); }
   bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
   bool Double(double value) { return document_.Double(value); }
+
+ protected:
+  Document& document_;
+};
+
+// Forwards the reader's events to the document that builds the tree, refusing nesting deeper
+// than kMaxDepth and strings that decode to invalid UTF-8.
+class CheckedHandler : public ScalarForwarder {
+ public:
+  CheckedHandler(Document& document, const rapidjson::InsituStringStream& stream)
+      : ScalarForwarder(document), stream_(stream) {}
+
   // Numbers come as their text (the reader has checked the syntax) and are converted here:
   // integers of 64 bits exactly, reals correctly rounded, so that they write out and read
   // back unchanged.
@@ -142,7 +153,6 @@ class CheckedHandler {
     return raw == length || !HasEncodedSurrogate(text, length);
   }
 
-  Document& document_;
   const rapidjson::InsituStringStream& stream_;
   int depth_ = 0;
 
@@ -151,7 +161,6 @@ class CheckedHandler {
   int deepest_ = 0;
 };
 
-// Feeds a document from an in-place text through the checked handler.
 // Feeds a document from a text parsed in place through the checked handler (the document's
 // strings then point into the text).
 struct InsituParse {
@@ -169,17 +178,10 @@ struct InsituParse {
 
 // Replays a value into a document that lives in another tree's pool, copying every string (a
 // value parsed in place points into its own tree's text) and sizing containers exactly.
-class CopyingHandler {
+class CopyingHandler : public ScalarForwarder {
  public:
-  explicit CopyingHandler(Document& document) : document_(document) {}
+  explicit CopyingHandler(Document& document) : ScalarForwarder(document) {}
 
-  bool Null() { return document_.Null(); }
-  bool Bool(bool value) { return document_.Bool(value); }
-  bool Int(int value) { return document_.Int(value); }
-  bool Uint(unsigned value) { return document_.Uint(value); }
-  bool Int64(std::int64_t value) { return document_.Int64(value); }
-  bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
-  bool Double(double value) { return document_.Double(value); }
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
     return document_.RawNumber(text, length, true);
   }
@@ -193,9 +195,6 @@ class CopyingHandler {
   bool EndObject(rapidjson::SizeType count) { return document_.EndObject(count); }
   bool StartArray() { return document_.StartArray(); }
   bool EndArray(rapidjson::SizeType count) { return document_.EndArray(count); }
-
- private:
-  Document& document_;
 };
 
 struct CopyFrom {

@@ -25,6 +25,25 @@ HRESULT ToStatus(xcad::backend::ZlibResult result) {
   return VRNZ_E_BADDATA;
 }
 
+// E_POINTER when the count is missing or a buffer with a non-zero length is; S_OK otherwise.
+HRESULT CheckBuffers(const unsigned char* source, std::uint32_t source_length,
+                     const unsigned char* destination, const std::uint32_t* destination_length) {
+  if (destination_length == nullptr) return E_POINTER;
+  if ((source == nullptr && source_length != 0) ||
+      (destination == nullptr && *destination_length != 0)) {
+    return E_POINTER;
+  }
+  return S_OK;
+}
+
+// The status of a codec run; on success the count it wrote replaces the destination's length.
+HRESULT Finish(xcad::backend::ZlibResult result, std::size_t written,
+               std::uint32_t* destination_length) {
+  const HRESULT status = ToStatus(result);
+  if (SUCCEEDED(status)) *destination_length = static_cast<std::uint32_t>(written);
+  return status;
+}
+
 }  // namespace
 
 std::uint32_t VRNSysCompressBound(std::uint32_t length) {
@@ -37,28 +56,20 @@ std::uint32_t VRNSysCompressBound(std::uint32_t length) {
 
 HRESULT VRNSysCompress(const unsigned char* source, std::uint32_t source_length,
                        unsigned char* destination, std::uint32_t* destination_length) {
-  if (destination_length == nullptr) return E_POINTER;
-  if ((source == nullptr && source_length != 0) ||
-      (destination == nullptr && *destination_length != 0)) {
-    return E_POINTER;
-  }
+  const HRESULT checked = CheckBuffers(source, source_length, destination, destination_length);
+  if (FAILED(checked)) return checked;
   std::size_t written = 0;
-  const HRESULT status = ToStatus(xcad::backend::ZlibCompress(
-      kCompressionLevel, source, source_length, destination, *destination_length, &written));
-  if (SUCCEEDED(status)) *destination_length = static_cast<std::uint32_t>(written);
-  return status;
+  const xcad::backend::ZlibResult result = xcad::backend::ZlibCompress(
+      kCompressionLevel, source, source_length, destination, *destination_length, &written);
+  return Finish(result, written, destination_length);
 }
 
 HRESULT VRNSysUncompress(const unsigned char* source, std::uint32_t source_length,
                          unsigned char* destination, std::uint32_t* destination_length) {
-  if (destination_length == nullptr) return E_POINTER;
-  if ((source == nullptr && source_length != 0) ||
-      (destination == nullptr && *destination_length != 0)) {
-    return E_POINTER;
-  }
+  const HRESULT checked = CheckBuffers(source, source_length, destination, destination_length);
+  if (FAILED(checked)) return checked;
   std::size_t written = 0;
-  const HRESULT status = ToStatus(xcad::backend::ZlibUncompress(source, source_length, destination,
-                                                                *destination_length, &written));
-  if (SUCCEEDED(status)) *destination_length = static_cast<std::uint32_t>(written);
-  return status;
+  const xcad::backend::ZlibResult result = xcad::backend::ZlibUncompress(
+      source, source_length, destination, *destination_length, &written);
+  return Finish(result, written, destination_length);
 }

@@ -8,6 +8,7 @@
 
 #include "PLMManageContext.h"
 #include "PLMPSISessionKeysInternal.h"
+#include "PLMPSISessionRepositoriesInternal.h"
 #include "VRNAdpConnectionServices.h"
 #include "VRNAdpDictionaryServices.h"
 #include "VRNGetEnv.h"
@@ -18,9 +19,8 @@
 #include "VRNSysPreferenceRepository.h"
 #include "VRNSysSettingRepository.h"
 
+using xcad::session::GetRepositories;
 using xcad::session::kCurrentEnvironmentKey;
-using xcad::session::kPreferenceRepositoryName;
-using xcad::session::kSettingRepositoryName;
 
 PLMPSISessionHelpers PLMPSISessionHelpers::_PLMPSISessionHelpers;
 
@@ -107,14 +107,6 @@ void ReleaseInto(VRNIAdpEnvironment*& environment) {
     environment->Release();
     environment = nullptr;
   }
-}
-
-// The two repositories that remember the current environment, the preferences asked for
-// first; false when either is missing.
-bool GetRepositories(VRNSysPreferenceRepository*& preferences, VRNSysSettingRepository*& settings) {
-  preferences = VRNSysPreferenceRepository::GetPreferenceRepository(kPreferenceRepositoryName);
-  settings = VRNSysSettingRepository::GetRepository(kSettingRepositoryName, 0);
-  return preferences != nullptr && settings != nullptr;
 }
 
 // The connected provider, then the two repositories; false when any is missing (the

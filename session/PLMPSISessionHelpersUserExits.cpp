@@ -13,7 +13,7 @@
 #include "PLMPSIAdditionalSessionHelpers.h"
 #include "PLMPSIHelpParamValuation.h"
 #include "PLMPSISessionHelpers.h"
-#include "PLMPSISessionKeysInternal.h"
+#include "PLMPSISessionRepositoriesInternal.h"
 #include "VRNBaseUnknown_var.h"
 #include "VRNCkeGlobalFunctions.h"
 #include "VRNIAdpEnvironment.h"
@@ -21,7 +21,6 @@
 #include "VRNListValPLMPSIHelpParamInfos.h"
 #include "VRNListValPLMPSIHelpParamValuation.h"
 #include "VRNObject.h"
-#include "VRNSysPreferenceRepository.h"
 
 namespace {
 
@@ -61,14 +60,19 @@ HRESULT ChooseEnvironment(PLMPSISessionHelpers& helpers, const VRNString& given,
   return helpers.GetCurrentEnvironment(environment, display_name);
 }
 
-// Asks the exit manager of `type` for its help-parameter user exit of `environment` and the
-// exit for its declarations. `reached` tells whether declarations were obtained; when it is
-// false and the status is not negative, there is nothing to do.
-HRESULT ReachDeclarations(PLMPSISessionHelpers::VRNPLMUEType type, const VRNString& environment,
+// Chooses the environment (see ChooseEnvironment) into `environment`, then asks the exit
+// manager of `type` for its help-parameter user exit of that environment and the exit for its
+// declarations. `reached` tells whether declarations were obtained; when it is false and the
+// status is not negative, there is nothing to do.
+HRESULT ReachDeclarations(PLMPSISessionHelpers& helpers, PLMPSISessionHelpers::VRNPLMUEType type,
+                          const VRNString& given, VRNString& environment,
                           VRNListValPLMPSIHelpParamInfos& declarations, bool& reached) {
   reached = false;
+  HRESULT rc = ChooseEnvironment(helpers, given, environment);
+  if (FAILED(rc)) return rc;
+
   PLMIPSIUserExitManager* raw_manager = nullptr;
-  HRESULT rc = PLMPSISessionHelpers::GetPLMUEManager(type, raw_manager);
+  rc = PLMPSISessionHelpers::GetPLMUEManager(type, raw_manager);
   if (FAILED(rc) || raw_manager == nullptr) return rc;
   const ManagerHandle manager = ManagerHandle::Adopt(raw_manager);
 
@@ -203,18 +207,14 @@ HRESULT PLMPSISessionHelpers::GetPLMUEManager(VRNPLMUEType type, PLMIPSIUserExit
 HRESULT PLMPSISessionHelpers::GetListParamValue(VRNPLMUEType type,
                                                 VRNListValPLMPSIHelpParamValuation& valuations,
                                                 const VRNString& environment) {
-  VRNSysPreferenceRepository* repository =
-      VRNSysPreferenceRepository::GetPreferenceRepository(xcad::session::kPreferenceRepositoryName);
+  VRNSysPreferenceRepository* repository = xcad::session::GetPreferenceRepository();
   if (repository == nullptr) return E_FAIL;
   valuations.RemoveAll();
   try {
     VRNString chosen;
-    HRESULT rc = ChooseEnvironment(*this, environment, chosen);
-    if (FAILED(rc)) return rc;
-
     VRNListValPLMPSIHelpParamInfos declarations;
     bool reached = false;
-    rc = ReachDeclarations(type, chosen, declarations, reached);
+    const HRESULT rc = ReachDeclarations(*this, type, environment, chosen, declarations, reached);
     if (FAILED(rc) || !reached || declarations.Size() == 0) return rc;
 
     HRESULT status = S_OK;
@@ -240,18 +240,14 @@ HRESULT PLMPSISessionHelpers::GetListParamValue(VRNPLMUEType type,
 HRESULT PLMPSISessionHelpers::SetParamValue(VRNPLMUEType type,
                                             VRNListValPLMPSIHelpParamValuation& valuations,
                                             const VRNString& environment) {
-  VRNSysPreferenceRepository* repository =
-      VRNSysPreferenceRepository::GetPreferenceRepository(xcad::session::kPreferenceRepositoryName);
+  VRNSysPreferenceRepository* repository = xcad::session::GetPreferenceRepository();
   if (repository == nullptr) return E_FAIL;
   HRESULT failure = S_OK;
   try {
     VRNString chosen;
-    HRESULT rc = ChooseEnvironment(*this, environment, chosen);
-    if (FAILED(rc)) return rc;
-
     VRNListValPLMPSIHelpParamInfos declarations;
     bool reached = false;
-    rc = ReachDeclarations(type, chosen, declarations, reached);
+    const HRESULT rc = ReachDeclarations(*this, type, environment, chosen, declarations, reached);
     if (FAILED(rc) || !reached) return rc;
 
     for (int p = 1; p <= valuations.Size() && SUCCEEDED(failure); ++p) {

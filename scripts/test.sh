@@ -23,6 +23,8 @@ if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
   "$wine64" wineboot -i >/dev/null 2>&1 || true
   # Wine occasionally fails a program while its new prefix settles: a failed test gets one rerun.
   ctest --preset windows -j "$jobs" --repeat until-pass:2
+  echo "=== texts across the systems (Linux and Windows builds of xcadmap)"
+  scripts/cross-system.sh build/debug build/windows
 fi
 if [[ -x scripts/fuzz.sh ]]; then
   scripts/fuzz.sh

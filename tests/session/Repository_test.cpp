@@ -2,13 +2,13 @@
 // saves, read-back in a new process, refused names and damaged files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "BackendFilesInternal.h"
 #include "SessionTestFixture.h"
+#include "TestChildProcess.h"
 #include "TestSupport.h"
 #include "VRNSysPreferenceRepository.h"
 #include "VRNSysSettingRepository.h"
@@ -245,11 +245,9 @@ TEST_F(RepositoryTest, UnreadableFileGivesNoRepository) {
   EXPECT_TRUE(fs::is_directory(Path("Blocked.settings")));
 }
 
-// Runs in a child process started by ReadBackInANewProcess: reads what the parent saved and
-// leaves a marker file when every value came back.
+// Runs in a child process started by ReadBackInANewProcess: reads what the parent saved.
 TEST(RepositoryChild, ReadsBackWhatTheParentSaved) {
-  const char* marker = std::getenv("XCAD_REPOSITORY_CHILD_MARKER");
-  if (marker == nullptr) GTEST_SKIP() << "runs only as the child of ReadBackInANewProcess";
+  if (!IsChildProcess()) GTEST_SKIP() << "runs only as the child of ReadBackInANewProcess";
   VRNSysPreferenceRepository* prefs =
       VRNSysPreferenceRepository::GetPreferenceRepository("NewProcess");
   VRNSysSettingRepository* settings = VRNSysSettingRepository::GetRepository("NewProcess", 0);
@@ -261,12 +259,10 @@ TEST(RepositoryChild, ReadsBackWhatTheParentSaved) {
   ASSERT_EQ(settings->ReadAttr("text", &text), 1);
   ASSERT_EQ(real, 2.5);
   ASSERT_EQ(text, "saved by the parent");
-  std::ofstream(marker) << "ok";
+  ReportChildSuccess();
 }
 
 TEST_F(RepositoryTest, ReadBackInANewProcess) {
-  const std::vector<std::string> arguments = ::testing::internal::GetArgvs();
-  ASSERT_FALSE(arguments.empty());
   VRNSysPreferenceRepository* prefs =
       VRNSysPreferenceRepository::GetPreferenceRepository("NewProcess");
   VRNSysSettingRepository* settings = VRNSysSettingRepository::GetRepository("NewProcess", 0);
@@ -278,15 +274,7 @@ TEST_F(RepositoryTest, ReadBackInANewProcess) {
   ASSERT_EQ(settings->Commit(0), 1);
   ASSERT_EQ(prefs->SaveRepository(nullptr), S_OK);
   ASSERT_EQ(settings->SaveRepository(nullptr), S_OK);
-
-  const std::string marker = Path("child.ok");
-  SetEnv("XCAD_REPOSITORY_CHILD_MARKER", marker.c_str());
-  const std::string command =
-      "\"" + arguments[0] + "\" --gtest_filter=RepositoryChild.ReadsBackWhatTheParentSaved";
-  const int status = std::system(command.c_str());
-  SetEnv("XCAD_REPOSITORY_CHILD_MARKER", nullptr);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadFile(marker), "ok");
+  EXPECT_TRUE(RunTestInChildProcess("RepositoryChild.ReadsBackWhatTheParentSaved"));
 }
 
 }  // namespace

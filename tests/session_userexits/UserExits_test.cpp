@@ -1,5 +1,6 @@
 // The session helpers' user-exit services: the exit managers reached by late type, and the
 // help parameters read from and stored into the preference repository, per environment.
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -13,6 +14,7 @@
 #include "PLMPSIAdditionalSessionHelpers.h"
 #include "PLMPSIHelpParamValuation.h"
 #include "PLMPSISessionHelpers.h"
+#include "TestChildProcess.h"
 #include "TestSupport.h"
 #include "VRNAdpSessionRegistry.h"
 #include "VRNCkeGlobalFunctions.h"
@@ -124,6 +126,12 @@ class UserExitsTest : public ::testing::Test {
               ("xcad-userexits-" + std::to_string(random()) + std::to_string(random()));
     ASSERT_TRUE(std::filesystem::create_directory(folder_));
     xcad::test::SetEnv("XCAD_SETTINGS_DIR", folder_.string().c_str());
+    SetUpSession();
+  }
+
+  // The provider, its environments and the customer's managers, over the settings folder that
+  // XCAD_SETTINGS_DIR names.
+  void SetUpSession() {
     xcad::platform::ResetRepositoriesForTesting();
     VRNAdpSessionRegistry::Clear();
     ASSERT_EQ(VRNAdpSessionRegistry::ConnectProvider("PLM1"), S_OK);
@@ -143,7 +151,7 @@ class UserExitsTest : public ::testing::Test {
     xcad::platform::ResetRepositoriesForTesting();
     EXPECT_EQ(script.live, 0) << "customer objects leaked";
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
 
   static VRNSysPreferenceRepository* Prefs() {
@@ -269,9 +277,9 @@ TEST_F(UserExitsTest, ManagerThatCannotBeHad) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Round trip of every kind, read back in a new process.
+// Round trip of every kind, read back from the saved file.
 
-TEST_F(UserExitsTest, EveryKindReadsBackAfterSaveInANewProcess) {
+TEST_F(UserExitsTest, EveryKindReadsBackAfterSave) {
   const PLMPSIHelpParamInfos label = Declare(kString, "Label");
   const PLMPSIHelpParamInfos depth = Declare(kReal, "Depth");
   const PLMPSIHelpParamInfos count = Declare(kInteger, "Count");
@@ -313,6 +321,120 @@ TEST_F(UserExitsTest, EveryKindReadsBackAfterSaveInANewProcess) {
     EXPECT_EQ(read[p].GetParamInfos() == script.declarations[0][p - 1], 1);
   }
   // "Limit" was stored as not set, without a value: it is left out.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Round trip of every kind, set and unset, stored by one process and read by the next.
+
+// One help parameter of the round trip: its kind, the value stored first (null: none) and the
+// value stored last (null: stored as not set). Values are written as texts and converted to
+// the parameter's kind; booleans are "0" or "1".
+struct RoundTrip {
+  const char* name;
+  Type type;
+  const char* first;
+  const char* last;
+};
+const RoundTrip kRoundTrips[] = {
+    {"Label", kString, nullptr,
+     "Pi\xC3\xA8"
+     "ce \xE2\x82\xAC = \"a;b\""},
+    {"Depth", kReal, nullptr, "-2.5e-3"},
+    {"Count", kInteger, nullptr, "-42"},
+    {"Path", kLongString, nullptr, "C:\\Parts\\a b\\c.model"},
+    {"Enabled", kBoolean, nullptr, "0"},
+    // Unset after a value: the value stays stored and comes back, marked not set.
+    {"OldLabel", kString, "kept", nullptr},
+    {"OldDepth", kReal, "1.25", nullptr},
+    {"OldCount", kInteger, "7", nullptr},
+    {"OldPath", kLongString, "/kept/path", nullptr},
+    {"OldEnabled", kBoolean, "1", nullptr},
+    // Never given a value: stored as not set only, and left out of the read.
+    {"NoLabel", kString, nullptr, nullptr},
+    {"NoDepth", kReal, nullptr, nullptr},
+    {"NoCount", kInteger, nullptr, nullptr},
+    {"NoPath", kLongString, nullptr, nullptr},
+    {"NoEnabled", kBoolean, nullptr, nullptr},
+};
+
+class UserExitsNewProcessTest : public UserExitsTest {
+ protected:
+  // Declares every parameter of the round trip on the reference manager's exit.
+  static void DeclareRoundTrip() {
+    script.declarations[0].clear();
+    for (const RoundTrip& row : kRoundTrips) {
+      script.declarations[0].push_back(Declare(row.type, row.name));
+    }
+  }
+  // A value of `type` made from `text`; not set when `text` is null.
+  static VRNIValue_var ValueFrom(Type type, const char* text) {
+    const VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
+    const bool set = text != nullptr;
+    if (text == nullptr) text = type == kString || type == kLongString ? "" : "0";
+    if (type == kReal) return MakeValue(factory->CreateReal("p", std::strtod(text, nullptr)), set);
+    if (type == kInteger) return MakeValue(factory->CreateInteger("p", std::atoi(text)), set);
+    if (type == kBoolean) return MakeValue(factory->CreateBoolean("p", text[0] == '1'), set);
+    return MakeValue(factory->CreateString("p", text), set);
+  }
+  // Checks that `value` holds `text` converted to `type`.
+  static void ExpectValue(const VRNIValue_var& value, Type type, const char* text) {
+    ASSERT_FALSE(!value);
+    if (type == kReal) {
+      EXPECT_EQ(value->AsReal(), std::strtod(text, nullptr));
+    } else if (type == kInteger) {
+      EXPECT_EQ(value->AsInteger(), std::atoi(text));
+    } else if (type == kBoolean) {
+      EXPECT_EQ(value->AsBoolean() != 0, text[0] == '1');
+    } else {
+      EXPECT_EQ(value->AsString(), text);
+    }
+  }
+};
+
+// Runs only in the child process started by StoredByOneProcessReadByTheNext.
+class UserExitsChildTest : public UserExitsNewProcessTest {
+ protected:
+  void SetUp() override {
+    if (!xcad::test::IsChildProcess()) GTEST_SKIP() << "runs only as a child process";
+    SetUpSession();
+  }
+};
+
+TEST_F(UserExitsChildTest, ReadsWhatTheParentStored) {
+  DeclareRoundTrip();
+  VRNListValPLMPSIHelpParamValuation read;
+  ASSERT_EQ(helpers_->GetListParamValue(kReference, read, "KDR"), S_OK);
+  std::vector<std::string> expected_names;
+  for (const RoundTrip& row : kRoundTrips) {
+    if (row.first != nullptr || row.last != nullptr) expected_names.push_back(row.name);
+  }
+  ASSERT_EQ(Names(read), expected_names);
+  int position = 0;
+  for (const RoundTrip& row : kRoundTrips) {
+    if (row.first == nullptr && row.last == nullptr) continue;
+    SCOPED_TRACE(row.name);
+    ++position;
+    EXPECT_EQ(read[position].GetParamInfos() == Declare(row.type, row.name), 1);
+    const VRNIValue_var value = ValueOf(read, position);
+    ASSERT_FALSE(!value);
+    EXPECT_EQ(value->IsSet() != 0, row.last != nullptr);
+    ExpectValue(value, row.type, row.last != nullptr ? row.last : row.first);
+  }
+  xcad::test::ReportChildSuccess();
+}
+
+TEST_F(UserExitsNewProcessTest, StoredByOneProcessReadByTheNext) {
+  DeclareRoundTrip();
+  VRNListValPLMPSIHelpParamValuation earlier;
+  VRNListValPLMPSIHelpParamValuation final_values;
+  for (const RoundTrip& row : kRoundTrips) {
+    const PLMPSIHelpParamInfos infos = Declare(row.type, row.name);
+    if (row.first != nullptr) earlier.Append(Valuation(infos, ValueFrom(row.type, row.first)));
+    final_values.Append(Valuation(infos, ValueFrom(row.type, row.last)));
+  }
+  ASSERT_EQ(helpers_->SetParamValue(kReference, earlier, "KDR"), S_OK);
+  ASSERT_EQ(helpers_->SetParamValue(kReference, final_values, "KDR"), S_OK);
+  EXPECT_TRUE(xcad::test::RunTestInChildProcess("UserExitsChildTest.ReadsWhatTheParentStored"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,60 @@
+#include "TestChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace xcad::test {
+namespace {
+
+// Names the marker file that the child writes when its test ran to its end.
+constexpr char kMarkerVariable[] = "XCAD_TEST_CHILD_MARKER";
+
+}  // namespace
+
+bool RunTestInChildProcess(const std::string& test_name) {
+  const std::vector<std::string> arguments = ::testing::internal::GetArgvs();
+  if (arguments.empty()) {
+    ADD_FAILURE() << "the test executable's path is unknown";
+    return false;
+  }
+  // The command goes through the host's shell; a path or name with a quote would change it.
+  const std::string& program = arguments[0];
+  if (program.find('"') != std::string::npos ||
+      test_name.find_first_of("\"' ") != std::string::npos) {
+    ADD_FAILURE() << "cannot quote " << program << " / " << test_name;
+    return false;
+  }
+  std::random_device random;
+  const std::filesystem::path marker =
+      std::filesystem::temp_directory_path() /
+      ("xcad-child-" + std::to_string(random()) + std::to_string(random()) + ".ok");
+  SetEnv(kMarkerVariable, marker.string().c_str());
+  // One quoted program path then plain arguments: both sh and cmd.exe run it as meant.
+  const std::string command = "\"" + program + "\" --gtest_filter=" + test_name;
+  const int status = std::system(command.c_str());
+  SetEnv(kMarkerVariable, nullptr);
+  const bool reported = ReadFile(marker.string()) == "ok";
+  std::error_code ignored;
+  std::filesystem::remove(marker, ignored);
+  EXPECT_EQ(status, 0) << "child run of " << test_name;
+  EXPECT_TRUE(reported) << "child run of " << test_name << " did not reach its end";
+  return status == 0 && reported;
+}
+
+bool IsChildProcess() { return std::getenv(kMarkerVariable) != nullptr; }
+
+void ReportChildSuccess() {
+  const char* marker = std::getenv(kMarkerVariable);
+  if (marker == nullptr || ::testing::Test::HasFailure()) return;
+  std::ofstream(marker, std::ios::binary) << "ok";
+}
+
+}  // namespace xcad::test

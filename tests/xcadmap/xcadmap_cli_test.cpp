@@ -466,6 +466,14 @@ TEST_F(XcadmapCliTest, StampCommands) {
   EXPECT_NE(RunTool({"stamp", "A=xyz", "B="}).out, ab.out);
   const Outcome enabled = RunTool({"stamp", "A=xyz", "B"}, "", {"DONOTUSE_ENABLEXSSGEN=1"});
   EXPECT_EQ(enabled.out, ab.out);
+  // A restarted program that still lacks the switch stops instead of restarting again.
+  Expect({{"stamp", "A=xyz"},
+          2,
+          {},
+          {"stamp computation stays disabled"},
+          {},
+          "",
+          {"XCADMAP_RESTARTED_FOR_STAMPS=1"}});
 }
 
 TEST_F(XcadmapCliTest, BundledExamples) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "MappingEnvelopeInternal.h"
+#include "MappingReaderInternal.h"
 #include "MappingWriterInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonInternal.h"
@@ -112,6 +113,27 @@ void BM_Write(benchmark::State& state) {
   }
   Count(state, TextsFor(shape, entries).json.size(), entries);
   (void)bytes;
+}
+
+// Reading through the text's whole document (the reader used for the texts that the stream
+// reader hands back, and while the logger is on), for comparison.
+void BM_ReadThroughDocument(benchmark::State& state) {
+  const Shape shape = static_cast<Shape>(state.range(0));
+  const int entries = static_cast<int>(state.range(1));
+  const Texts& texts = TextsFor(shape, entries);
+  const std::string& input = state.range(2) != 0 ? texts.envelope : texts.json;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VRNUnicodeString text(input);
+    auto table = std::make_unique<XCADMappingTable>();
+    state.ResumeTiming();
+    if (xcad::interchange::ReadTextWithDocument(std::move(text), VRNBaseUnknown(), *table) != S_OK)
+      state.SkipWithError("read failed");
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
+  }
+  Count(state, texts.json.size(), entries);
 }
 
 void BM_Read(benchmark::State& state) {
@@ -241,6 +263,8 @@ void Sizes(benchmark::internal::Benchmark* b, bool with_envelope_flag) {
 BENCHMARK(BM_Write)->Apply([](auto* b) { Sizes(b, true); })
     -> ArgNames({"shape", "entries", "env"});
 BENCHMARK(BM_Read)->Apply([](auto* b) { Sizes(b, true); }) -> ArgNames({"shape", "entries", "env"});
+BENCHMARK(BM_ReadThroughDocument)
+    ->Apply([](auto* b) { Sizes(b, true); }) -> ArgNames({"shape", "entries", "env"});
 BENCHMARK(BM_ReadFloor)->Apply([](auto* b) { Sizes(b, false); }) -> ArgNames({"shape", "entries"});
 BENCHMARK(BM_WriteFloor)->Apply([](auto* b) { Sizes(b, false); }) -> ArgNames({"shape", "entries"});
 BENCHMARK(BM_ReadPeakMemory)

@@ -1,14 +1,42 @@
 // Reads fuzzed texts into a mapping table: plain, wrapped in an honest envelope, or behind an
 // envelope prefix announcing a fuzzed size. The first byte chooses; the rest is the text.
-// Whatever is read is written back and read again.
+// The stream reader and the document reader must agree on every text; whatever is read is
+// written back and read again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "MappingEnvelopeInternal.h"
+#include "MappingReaderInternal.h"
+#include "XCADMappingInstance.h"
+#include "XCADMappingReference.h"
+#include "XCADPrivateAccess.h"
 #include "VRNBaseUnknown.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingTable.h"
+
+namespace {
+
+// Every field of every reference and instance, and the table's version.
+std::string Content(XCADMappingTable& table) {
+  std::string out = std::to_string(XCADPrivateAccess::GetPrivate(table)->GetVersion());
+  auto add = [&out](const std::shared_ptr<XCADMappingPrivateObject>& object) {
+    out += '|' + object->GetXCADID().Utf8() + '|' + object->GetTesmoID().Utf8() + '|' +
+           object->GetXSStamp().Utf8() + '|' + object->GetCustomData().Utf8() + '|' +
+           std::to_string(object->GetIsLocal()) + std::to_string(object->GetXSSVersion());
+  };
+  for (XCADMappingReference& reference : table.GetReferences()) {
+    add(XCADPrivateAccess::GetPrivate(reference));
+    for (XCADMappingInstance& instance : reference.GetInstances()) {
+      add(XCADPrivateAccess::GetPrivate(instance));
+      out += '|' + XCADPrivateAccess::GetPrivate(instance)->GetRefID().Utf8();
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -34,9 +34,8 @@ class IdSet {
 
   /// Where `text` is or would go. The set must have room (Reserve).
   Position Find(std::string_view text) const {
-    const std::size_t hash = std::hash<std::string_view>()(text);
-    const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1u;
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    const std::uint32_t tag = Tag(text);
+    for (std::size_t i = tag & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.tag == 0) return Position{i, tag, false};
       if (slot.tag == tag && slot.size == text.size() &&
@@ -64,8 +63,14 @@ class IdSet {
   struct Slot {
     const char* data = nullptr;
     std::uint32_t size = 0;
-    std::uint32_t tag = 0;  // 0 marks a free slot
+    std::uint32_t tag = 0;  // the text's hash, never 0; 0 marks a free slot
   };
+
+  // The hash of a text, which also places it: growing the set then reads no text again.
+  static std::uint32_t Tag(std::string_view text) {
+    const std::size_t hash = std::hash<std::string_view>()(text);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32)) | 1u;
+  }
 
   void Rehash(std::size_t capacity) {
     std::vector<Slot> old;
@@ -74,9 +79,7 @@ class IdSet {
     mask_ = capacity - 1;
     for (const Slot& slot : old) {
       if (slot.tag == 0) continue;
-      const std::size_t hash =
-          std::hash<std::string_view>()(std::string_view(slot.data, slot.size));
-      std::size_t i = hash & mask_;
+      std::size_t i = slot.tag & mask_;
       while (slots_[i].tag != 0) i = (i + 1) & mask_;
       slots_[i] = slot;
     }

@@ -6,6 +6,8 @@
 // what XCADMappingTable::AddReference and XCADMappingReference::AddInstance refuse, and appends
 // to the live lists itself.
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <exception>
@@ -19,6 +21,8 @@
 #include "MappingEnvelopeInternal.h"
 #include "MappingIdIndexInternal.h"
 #include "MappingJsonInternal.h"
+#include "MappingReaderInternal.h"
+#include "VRNOmxJsonInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
@@ -538,6 +542,355 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
   return status;
 }
 
+namespace {
+
+// Reads a mapping text of versions 7 to 12 while it is parsed, without building its document,
+// so that a large table is read without the text's document in memory. For every text it takes
+// on, the result is the one the document reader gives: the elements are judged by the same
+// code, in the same order, and the table is changed only once the whole text has proved to be
+// JSON. Texts it does not take on go back, untouched, to the document reader: other versions,
+// other layouts (for example "References" before "version"), and anything the JSON model's
+// loader might refuse for a reason of its own (numbers other than short integers, escaped
+// surrogates, too deep a nesting, text that is not UTF-8).
+class StreamReader {
+ public:
+  explicit StreamReader(XCADMappingTable& table) : table_(table) {}
+
+  // True when the text was read, with the result in `status`; false to hand it back.
+  bool Read(std::string& text, const VRNBaseUnknown& owner, HRESULT& status) {
+    if (text.empty() || text.size() >= std::numeric_limits<rapidjson::SizeType>::max() ||
+        std::memchr(text.data(), '\0', text.size()) != nullptr ||
+        !xcad::json::IsValidUtf8(text.data(), text.size())) {
+      return false;
+    }
+    // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
+    check_surrogates_ = text.find("\\u") != std::string::npos;
+    // The whole text is valid UTF-8 (checked above), and escapes decode to valid UTF-8 but for
+    // surrogates (checked per string): the parser's own encoding check would find nothing.
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
+        reader;
+    bool read = false;
+    if (text.find('\\') == std::string::npos) {
+      // Without escapes, parsing in place changes nothing but the closing quote of every
+      // string, which becomes a NUL byte: the text can be given back as it was.
+      rapidjson::InsituStringStream stream(text.data());
+      read = !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, *this).IsError();
+      if (!read || hand_back_ || !done_) {
+        std::replace(text.begin(), text.end(), '\0', '"');
+        return false;
+      }
+    } else {
+      rapidjson::StringStream stream(text.c_str());
+      read = !reader.Parse<kFlags>(stream, *this).IsError();
+      if (!read || hand_back_ || !done_) return false;
+    }
+    table_.SetOwner(owner);
+    XCADPrivateAccess::GetPrivate(table_)->SetVersion(version_);
+    XCADMappingReferenceList& list = table_.GetReferences();
+    list.reserve(list.size() + staged_.size());
+    for (XCADMappingReference& reference : staged_) list.push_back(std::move(reference));
+    status = failed_;
+    return true;
+  }
+
+  // Events of the parser.
+  bool Null() { return Scalar(FieldValue::kOther, {}, false); }
+  bool Bool(bool flag) { return Scalar(FieldValue::kBool, {}, flag); }
+  bool Int(int) { return Scalar(FieldValue::kOther, {}, false); }
+  bool Uint(unsigned) { return Scalar(FieldValue::kOther, {}, false); }
+  bool Int64(std::int64_t) { return Scalar(FieldValue::kOther, {}, false); }
+  bool Uint64(std::uint64_t) { return Scalar(FieldValue::kOther, {}, false); }
+  bool Double(double) { return Scalar(FieldValue::kOther, {}, false); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    // Only short integers: the loader's own rules for other numbers are its own.
+    if (length == 0 || length > 18) return HandBack();
+    for (rapidjson::SizeType i = (text[0] == '-' ? 1 : 0); i < length; ++i) {
+      if (!IsDigit(text[i])) return HandBack();
+    }
+    if (Role() == kRoot && root_key_ == kRootVersion) {
+      long long value = 0;
+      std::from_chars(text, text + length, value);
+      if (value < 7 || value > 12) return HandBack();
+      version_ = static_cast<int>(value);
+      rules_ = RulesOf(version_);
+      root_key_ = kRootOther;
+      return true;
+    }
+    return Scalar(FieldValue::kOther, {}, false);
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    if (check_surrogates_ && HasEncodedSurrogate(text, length)) return HandBack();
+    copy_strings_ = copy;
+    return Scalar(FieldValue::kString, std::string_view(text, length), false);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    if (check_surrogates_ && HasEncodedSurrogate(text, length)) return HandBack();
+    switch (Role()) {
+      case kRoot:
+        if (length == kVersion.size() && Named(text, kVersion) && !version_seen_) {
+          version_seen_ = true;
+          root_key_ = kRootVersion;
+        } else if (length == kReferences.size() && Named(text, kReferences) && !references_seen_) {
+          if (version_ == 0) return HandBack();  // the layout is not the usual one
+          references_seen_ = true;
+          root_key_ = kRootReferences;
+        } else {
+          root_key_ = kRootOther;
+        }
+        has_member_ = true;
+        return true;
+      case kReference:
+        slot_ = Slot(reference_fields_, text, length);
+        return true;
+      case kInstance:
+        slot_ = Slot(instance_fields_, text, length);
+        if (slot_ == &instance_fields_.instances) slot_ = nullptr;
+        return true;
+      default:
+        return true;
+    }
+  }
+  bool StartObject() { return Enter(true); }
+  bool StartArray() { return Enter(false); }
+  bool EndObject(rapidjson::SizeType) { return Leave(); }
+  bool EndArray(rapidjson::SizeType) { return Leave(); }
+
+ private:
+  // What a container being parsed is to the reader.
+  enum ContainerRole : std::uint8_t {
+    kRoot,
+    kReferenceArray,
+    kReference,
+    kInstanceArray,
+    kInstance,
+    kSkipped,
+  };
+  enum RootKey : std::uint8_t { kRootOther, kRootVersion, kRootReferences };
+
+  static Rules RulesOf(int version) {
+    switch (version) {
+      case 7:
+        return kRulesV7;
+      case 8:
+        return kRulesV8;
+      case 9:
+        return kRulesV9;
+      case 10:
+        return kRulesV10;
+      default:
+        return kRulesV11;
+    }
+  }
+
+  static bool HasEncodedSurrogate(const char* text, std::size_t length) {
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = at + length;
+    while ((at = static_cast<const unsigned char*>(std::memchr(at, 0xED, end - at))) != nullptr) {
+      if (at + 1 < end && at[1] >= 0xA0) return true;
+      ++at;
+    }
+    return false;
+  }
+
+  bool HandBack() {
+    hand_back_ = true;
+    return false;
+  }
+
+  ContainerRole Role() const { return roles_.empty() ? kSkipped : roles_.back(); }
+
+  // The storage of a field's text: one string per field, so that views stay valid.
+  static std::size_t SlotIndex(const Fields& fields, const FieldValue* slot) {
+    const FieldValue* all[] = {&fields.xcad_id,  &fields.tesmo_id,   &fields.ref_id,
+                               &fields.is_local, &fields.is_set,     &fields.stamp,
+                               &fields.ce_stamp, &fields.custom_data};
+    for (std::size_t i = 0; i < 8; ++i) {
+      if (all[i] == slot) return i;
+    }
+    return 8;
+  }
+
+  // A member value of a reference or instance node.
+  void Fill(Fields& fields, std::string (&texts)[9], FieldValue::Kind kind, std::string_view text,
+            bool flag) {
+    FieldValue* slot = slot_;
+    slot_ = nullptr;
+    if (slot == nullptr || slot->kind != FieldValue::kAbsent) return;
+    if (slot == &fields.instances) {
+      // "Instances" that is not an array.
+      slot->kind = FieldValue::kOther;
+      instances_status_ = kJsonReadFailure;
+      return;
+    }
+    slot->kind = kind;
+    slot->flag = flag;
+    if (kind == FieldValue::kString) {
+      if (!copy_strings_) {
+        // Parsed in place: the text stays in the buffer, NUL-terminated, for the whole read.
+        slot->text = text;
+        return;
+      }
+      std::string& storage = texts[SlotIndex(fields, slot)];
+      storage.assign(text.data(), text.size());
+      slot->text = storage;
+    }
+  }
+
+  bool Scalar(FieldValue::Kind kind, std::string_view text, bool flag) {
+    switch (Role()) {
+      case kRoot:
+        // "version" that is not a number, or "References" that is not an array.
+        if (root_key_ != kRootOther) return HandBack();
+        return true;
+      case kReferenceArray:
+        if (SUCCEEDED(failed_)) failed_ = kJsonReadFailure;  // an element that is not an object
+        return true;
+      case kReference:
+        Fill(reference_fields_, reference_texts_, kind, text, flag);
+        return true;
+      case kInstanceArray:
+        if (SUCCEEDED(instances_status_)) instances_status_ = kJsonReadFailure;
+        return true;
+      case kInstance:
+        Fill(instance_fields_, instance_texts_, kind, text, flag);
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  bool Enter(bool object) {
+    if (roles_.size() >= static_cast<std::size_t>(VRNOmxJsonObject::kMaxDepth)) return HandBack();
+    ContainerRole role = kSkipped;
+    switch (Role()) {
+      case kSkipped:
+        if (!roles_.empty()) break;
+        if (!object) return HandBack();  // the document is not an object
+        role = kRoot;
+        break;
+      case kRoot:
+        if (root_key_ == kRootVersion) return HandBack();
+        if (root_key_ == kRootReferences) {
+          if (object) return HandBack();
+          role = kReferenceArray;
+          writer_.emplace(table_, 0, &staged_);
+        }
+        root_key_ = kRootOther;
+        break;
+      case kReferenceArray:
+        if (FAILED(failed_)) break;
+        if (!object) {
+          failed_ = kJsonReadFailure;
+          break;
+        }
+        role = kReference;
+        reference_fields_ = Fields();
+        instances_ = XCADMappingInstanceList();
+        instance_index_ = PairIndex();
+        instances_status_ = S_OK;
+        break;
+      case kReference:
+        if (slot_ == &reference_fields_.instances && !object &&
+            reference_fields_.instances.kind == FieldValue::kAbsent) {
+          reference_fields_.instances.kind = FieldValue::kOther;
+          role = kInstanceArray;
+          slot_ = nullptr;
+          break;
+        }
+        Fill(reference_fields_, reference_texts_, FieldValue::kOther, {}, false);
+        break;
+      case kInstanceArray:
+        if (FAILED(instances_status_)) break;
+        if (!object) {
+          instances_status_ = kJsonReadFailure;
+          break;
+        }
+        role = kInstance;
+        instance_fields_ = Fields();
+        break;
+      case kInstance:
+        Fill(instance_fields_, instance_texts_, FieldValue::kOther, {}, false);
+        break;
+    }
+    roles_.push_back(role);
+    return true;
+  }
+
+  bool Leave() {
+    const ContainerRole role = Role();
+    roles_.pop_back();
+    switch (role) {
+      case kRoot:
+        if (!has_member_ || !references_seen_) return HandBack();
+        done_ = true;
+        return true;
+      case kReference:
+        FinishReferenceNode();
+        return true;
+      case kInstance:
+        FinishInstanceNode();
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  void FinishInstanceNode() {
+    if (FAILED(instances_status_)) return;
+    std::optional<XCADMappingInstance> instance;
+    if (FAILED(BuildInstance(instance_fields_, rules_, instance)) ||
+        !AppendInstance(std::move(*instance), instances_, instance_index_)) {
+      instances_status_ = E_FAIL;
+    }
+  }
+
+  void FinishReferenceNode() {
+    if (FAILED(failed_)) return;
+    std::optional<XCADMappingReference> reference;
+    if (FAILED(BuildReference(reference_fields_, rules_, reference))) {
+      failed_ = E_FAIL;
+      return;
+    }
+    const HRESULT instances =
+        reference_fields_.instances.kind == FieldValue::kAbsent ? S_OK : instances_status_;
+    if (SUCCEEDED(instances)) reference->GetInstances() = std::move(instances_);
+    const HRESULT status = FinishReference(std::move(*reference), instances, rules_, *writer_);
+    if (FAILED(status)) failed_ = status;
+  }
+
+  XCADMappingTable& table_;
+  std::vector<ContainerRole> roles_;
+  bool hand_back_ = false;
+  bool check_surrogates_ = true;
+  // Whether the parser's strings live only during its call (else they stay in the buffer).
+  bool copy_strings_ = true;
+  bool done_ = false;
+  bool has_member_ = false;
+  bool version_seen_ = false;
+  bool references_seen_ = false;
+  RootKey root_key_ = kRootOther;
+  int version_ = 0;
+  Rules rules_ = kRulesV11;
+  // The first failure among the references; the ones after it are not read.
+  HRESULT failed_ = S_OK;
+  XCADMappingReferenceList staged_;
+  std::optional<TableWriter> writer_;
+  // The node being read and where its member values go.
+  FieldValue* slot_ = nullptr;
+  Fields reference_fields_;
+  std::string reference_texts_[9];
+  Fields instance_fields_;
+  std::string instance_texts_[9];
+  // The instances of the reference being read.
+  XCADMappingInstanceList instances_;
+  PairIndex instance_index_;
+  HRESULT instances_status_ = S_OK;
+};
+
+}  // namespace
+
 }  // namespace xcad::interchange
 
 using namespace xcad::interchange;
@@ -586,11 +939,18 @@ const JsonValue& ValueOf(const VRNOmxJsonObject& object) {
 
 }  // namespace
 
-HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
-                                                   const VRNBaseUnknown& owner,
-                                                   XCADMappingTable& table) {
+namespace xcad::interchange {
+
+HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
+                 bool may_stream) {
   try {
     UnwrapForReading(text);
+    if (may_stream) {
+      // Large tables are read as the text is parsed; the text's document is built only for
+      // the texts the stream reader hands back (and when the logger wants to print it).
+      HRESULT status = S_OK;
+      if (StreamReader(table).Read(text.Utf8(), owner, status)) return status;
+    }
     // The text is ours: it is parsed in place, its strings staying in its buffer.
     std::shared_ptr<xcad::json::Storage> storage;
     const HRESULT loaded = xcad::json::Parse(std::move(text.Utf8()), storage);
@@ -612,6 +972,21 @@ HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
   } catch (const std::exception&) {
     return E_FAIL;
   }
+}
+
+HRESULT ReadTextWithDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
+                             XCADMappingTable& table) {
+  return ReadText(std::move(text), owner, table, false);
+}
+
+}  // namespace xcad::interchange
+
+HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
+                                                   const VRNBaseUnknown& owner,
+                                                   XCADMappingTable& table) {
+  // The lines of a read need the text's document (its pretty print): with the logger on, the
+  // document reader reads.
+  return ReadText(std::move(text), owner, table, !XCADLogger::IsActive());
 }
 
 HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,

@@ -24,6 +24,9 @@ extern char** environ;
 
 #include "TestSupport.h"
 #include "VRNBaseUnknown.h"
+#include "VRNOmxJsonArray.h"
+#include "VRNOmxJsonObject.h"
+#include "VRNOmxUTF8String.h"
 #include "XCADLogger.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingTable.h"
@@ -420,6 +423,33 @@ TEST_F(XcadmapCliTest, DiffListsAddedRemovedAndChanged) {
   for (const CliCase& c : cases) Expect(c);
 }
 
+// The JSON output is one valid JSON object, whatever characters the identifiers hold.
+TEST_F(XcadmapCliTest, DiffJsonIsValidJson) {
+  const Outcome outcome =
+      RunTool({"diff", "--json", Data("v12_small.json"), Data("v12_escapes.json")});
+  ASSERT_EQ(outcome.status, 1) << Describe({"diff", "--json"}, outcome);
+  VRNOmxJsonObject document;
+  ASSERT_EQ(document.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(outcome.out))), S_OK)
+      << outcome.out;
+  ASSERT_TRUE(document.IsValidJsonObject());
+  VRNOmxJsonArray differences;
+  ASSERT_GE(document.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("differences")), differences),
+            0);
+  // Two references and two instances removed, one reference and one instance added.
+  EXPECT_EQ(differences.Length(), 6);
+  bool found = false;
+  for (int i = 1; i <= differences.Length(); ++i) {
+    VRNOmxJsonObject entry;
+    ASSERT_GE(differences.GetJsonObject(i, entry), 0);
+    VRNUnicodeString id;
+    entry.GetString(VRNOmxKeyString(VRNUnicodeString("xCADId")), id);
+    found |= id.Utf8() ==
+             "quote\" back\\slash\ttab\x01"
+             "ctl \xc3\xa9";
+  }
+  EXPECT_TRUE(found) << outcome.out;
+}
+
 TEST_F(XcadmapCliTest, StampCommands) {
   const Outcome ce = RunTool({"stamp", "--ce", "CESv1(x'0001')"});
   ASSERT_EQ(ce.status, 0) << Describe({"stamp", "--ce"}, ce);
@@ -436,6 +466,14 @@ TEST_F(XcadmapCliTest, StampCommands) {
   EXPECT_NE(RunTool({"stamp", "A=xyz", "B="}).out, ab.out);
   const Outcome enabled = RunTool({"stamp", "A=xyz", "B"}, "", {"DONOTUSE_ENABLEXSSGEN=1"});
   EXPECT_EQ(enabled.out, ab.out);
+  // A restarted program that still lacks the switch stops instead of restarting again.
+  Expect({{"stamp", "A=xyz"},
+          2,
+          {},
+          {"stamp computation stays disabled"},
+          {},
+          "",
+          {"XCADMAP_RESTARTED_FOR_STAMPS=1"}});
 }
 
 TEST_F(XcadmapCliTest, BundledExamples) {

@@ -1,7 +1,5 @@
-// Host services of xcadmap. This is the one file of the tool that speaks to the operating
-// system directly: POSIX calls on Linux, the C runtime's equivalents on Windows.
-#include "Host.h"
-
+// Host services of xcadmap that do not depend on the operating system, on the primitives of
+// HostSystem.h (HostPosix.cpp on Linux, HostWindows.cpp on Windows).
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,57 +8,11 @@
 #include <thread>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "Host.h"
+#include "HostSystem.h"
 
 namespace xcadmap::host {
 namespace {
-
-#if defined(_WIN32)
-using StatBuffer = struct _stat64;
-int OpenForReading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
-int Close(int fd) { return _close(fd); }
-long long ReadSome(int fd, char* buffer, std::size_t size) {
-  const unsigned int chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(size);
-  return _read(fd, buffer, chunk);
-}
-int StatFd(int fd, StatBuffer* info) { return _fstat64(fd, info); }
-int StatPath(const char* path, StatBuffer* info) { return _stat64(path, info); }
-bool IsDirectory(const StatBuffer& info) { return (info.st_mode & _S_IFMT) == _S_IFDIR; }
-bool IsRegular(const StatBuffer& info) { return (info.st_mode & _S_IFMT) == _S_IFREG; }
-int Dup(int fd) { return _dup(fd); }
-int Dup2(int from, int to) { return _dup2(from, to); }
-bool MakePipe(int fds[2]) { return _pipe(fds, 1 << 16, _O_BINARY | _O_NOINHERIT) == 0; }
-void PrepareStandardInput() { _setmode(0, _O_BINARY); }
-#else
-using StatBuffer = struct stat;
-int OpenForReading(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
-int Close(int fd) { return close(fd); }
-long long ReadSome(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
-int StatFd(int fd, StatBuffer* info) { return fstat(fd, info); }
-int StatPath(const char* path, StatBuffer* info) { return stat(path, info); }
-bool IsDirectory(const StatBuffer& info) { return S_ISDIR(info.st_mode); }
-bool IsRegular(const StatBuffer& info) { return S_ISREG(info.st_mode); }
-int Dup(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
-int Dup2(int from, int to) { return dup2(from, to); }
-bool MakePipe(int fds[2]) {
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  // A larger pipe lets the logger hand over its long records in fewer, larger writes; a
-  // refusal (a system limit) leaves the default size, which works as well.
-  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-  return true;
-}
-void PrepareStandardInput() {}
-#endif
 
 // Reads until end of input, appending to `text`; `expected` is the size announced by the file
 // system (0 when unknown), so that a regular file is read into one allocation.
@@ -109,42 +61,26 @@ bool ReadWholeInput(const std::string& path, std::string& text, std::string& err
       std::string folder = path;
       while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
-      StatBuffer info{};
-      error = StatPath(folder.c_str(), &info) == 0 && IsDirectory(info) ? "is a directory"
-                                                                        : std::strerror(open_error);
+      FileInfo info;
+      error = StatPath(folder.c_str(), info) && info.is_directory ? "is a directory"
+                                                                  : std::strerror(open_error);
       return false;
     }
   }
-  StatBuffer info{};
+  FileInfo info;
   std::size_t expected = 0;
   bool ok = true;
-  if (StatFd(fd, &info) == 0) {
-    if (IsDirectory(info)) {
+  if (StatFd(fd, info)) {
+    if (info.is_directory) {
       error = "is a directory";
       ok = false;
-    } else if (IsRegular(info) && info.st_size > 0) {
-      expected = static_cast<std::size_t>(info.st_size);
+    } else if (info.is_regular && info.size > 0) {
+      expected = static_cast<std::size_t>(info.size);
     }
   }
   if (ok) ok = ReadAll(fd, expected, text, error);
   if (!standard_input) Close(fd);
   return ok;
-}
-
-void SetEnv(const char* name, const char* value) {
-#if defined(_WIN32)
-  _putenv_s(name, value);
-#else
-  setenv(name, value, 1);
-#endif
-}
-
-void UnsetEnv(const char* name) {
-#if defined(_WIN32)
-  _putenv_s(name, "");
-#else
-  unsetenv(name);
-#endif
 }
 
 bool HasEnv(const char* name) { return std::getenv(name) != nullptr; }
@@ -154,12 +90,7 @@ std::FILE* DetachResultStream() {
   std::fflush(stdout);
   const int results = Dup(1);
   if (results < 0) return nullptr;
-#if defined(_WIN32)
-  _setmode(results, _O_BINARY);
-  std::FILE* stream = _fdopen(results, "wb");
-#else
-  std::FILE* stream = fdopen(results, "w");
-#endif
+  std::FILE* stream = OpenResultStream(results);
   if (stream == nullptr) {
     Close(results);
     return nullptr;
@@ -167,50 +98,6 @@ std::FILE* DetachResultStream() {
   std::setvbuf(stream, nullptr, _IOFBF, std::size_t{1} << 16);
   Dup2(2, 1);
   return stream;
-}
-
-std::string RestartSelf(int argc, char** argv) {
-  std::cout.flush();
-  std::fflush(stdout);
-  std::fflush(stderr);
-#if defined(_WIN32)
-  char path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return "cannot find the program's own file";
-  // The C runtime joins the arguments with spaces: quote those that need it.
-  std::vector<std::string> quoted;
-  for (int i = 0; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
-      quoted.push_back(arg);
-      continue;
-    }
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : arg) {
-      if (c == '\\') {
-        ++backslashes;
-        continue;
-      }
-      out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-      backslashes = 0;
-      out += c;
-    }
-    out.append(backslashes * 2, '\\');
-    out += '"';
-    quoted.push_back(out);
-  }
-  std::vector<const char*> args;
-  for (const std::string& arg : quoted) args.push_back(arg.c_str());
-  args.push_back(nullptr);
-  const intptr_t status = _spawnv(_P_WAIT, path, args.data());
-  if (status < 0) return std::strerror(errno);
-  std::exit(static_cast<int>(status));
-#else
-  (void)argc;
-  execv("/proc/self/exe", argv);
-  return std::strerror(errno);
-#endif
 }
 
 struct StdoutCapture::State {

@@ -1,6 +1,7 @@
 // The few services of the operating system that xcadmap needs: whole-file input, the standard
 // streams, environment variables, capturing what the library writes to standard output, and
-// starting the program again. Everything host-specific lives in Host.cpp.
+// starting the program again. Host.cpp holds what is common to every host; HostPosix.cpp and
+// HostWindows.cpp hold the host-specific primitives, one of them chosen by the build.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xcadmap::host {
 
@@ -15,6 +17,9 @@ namespace xcadmap::host {
 /// known, else in large chunks. On failure returns false with a short reason in `error`
 /// ("No such file or directory", "is a directory", ...).
 bool ReadWholeInput(const std::string& path, std::string& text, std::string& error);
+
+/// The program's arguments in UTF-8, whatever the host's own encoding of them.
+std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv);
 
 /// Sets an environment variable of the process (before the library first reads it).
 void SetEnv(const char* name, const char* value);

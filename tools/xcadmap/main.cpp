@@ -2,6 +2,7 @@
 // public operations only.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,7 +96,11 @@ int Run(int argc, char** argv) {
   });
 
   try {
-    app.parse(argc, argv);
+    // CLI11 parses the arguments in reverse order, without the program name.
+    std::vector<std::string> arguments = xcadmap::host::ArgumentsAsUtf8(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    std::reverse(arguments.begin(), arguments.end());
+    app.parse(arguments);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
       return app.exit(error);

@@ -1,0 +1,76 @@
+// Host primitives of xcadmap on POSIX systems.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "Host.h"
+#include "HostSystem.h"
+
+namespace xcadmap::host {
+namespace {
+
+void Fill(const struct stat& status, FileInfo& info) {
+  info.is_directory = S_ISDIR(status.st_mode);
+  info.is_regular = S_ISREG(status.st_mode);
+  info.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+}  // namespace
+
+int OpenForReading(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
+int Close(int fd) { return close(fd); }
+long long ReadSome(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
+
+bool StatFd(int fd, FileInfo& info) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  Fill(status, info);
+  return true;
+}
+
+bool StatPath(const char* path, FileInfo& info) {
+  struct stat status {};
+  if (stat(path, &status) != 0) return false;
+  Fill(status, info);
+  return true;
+}
+
+int Dup(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+int Dup2(int from, int to) { return dup2(from, to); }
+
+bool MakePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  // A larger pipe lets the logger hand over its long records in fewer, larger writes; a
+  // refusal (a system limit) leaves the default size, which works as well.
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+  return true;
+}
+
+void PrepareStandardInput() {}
+
+std::FILE* OpenResultStream(int fd) { return fdopen(fd, "w"); }
+
+std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
+  // Arguments arrive as the bytes the user typed, UTF-8 in the usual locales.
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void SetEnv(const char* name, const char* value) { setenv(name, value, 1); }
+
+void UnsetEnv(const char* name) { unsetenv(name); }
+
+std::string RestartSelf(int argc, char** argv) {
+  (void)argc;
+  std::cout.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  execv("/proc/self/exe", argv);
+  return std::strerror(errno);
+}
+
+}  // namespace xcadmap::host

@@ -1,0 +1,146 @@
+// Host primitives of xcadmap on Windows: the C runtime's descriptor calls, with UTF-8 paths and
+// arguments converted to and from the system's UTF-16.
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "Host.h"
+#include "HostSystem.h"
+
+namespace xcadmap::host {
+namespace {
+
+std::wstring Wide(const char* utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), length);
+  wide.resize(static_cast<std::size_t>(length - 1));
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(length - 1));
+  return utf8;
+}
+
+void Fill(const struct _stat64& status, FileInfo& info) {
+  info.is_directory = (status.st_mode & _S_IFMT) == _S_IFDIR;
+  info.is_regular = (status.st_mode & _S_IFMT) == _S_IFREG;
+  info.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+// Quotes one argument the way the C runtime splits a command line again.
+std::wstring Quote(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
+    return argument;
+  }
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  out += L'"';
+  return out;
+}
+
+// The program's arguments as the system received them, in UTF-16.
+std::vector<std::wstring> WideArguments() {
+  std::vector<std::wstring> arguments;
+  int count = 0;
+  wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (list == nullptr) return arguments;
+  for (int i = 0; i < count; ++i) arguments.emplace_back(list[i]);
+  LocalFree(list);
+  return arguments;
+}
+
+}  // namespace
+
+int OpenForReading(const char* path) {
+  return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+int Close(int fd) { return _close(fd); }
+
+long long ReadSome(int fd, char* buffer, std::size_t size) {
+  const unsigned int chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(size);
+  return _read(fd, buffer, chunk);
+}
+
+bool StatFd(int fd, FileInfo& info) {
+  struct _stat64 status {};
+  if (_fstat64(fd, &status) != 0) return false;
+  Fill(status, info);
+  return true;
+}
+
+bool StatPath(const char* path, FileInfo& info) {
+  struct _stat64 status {};
+  if (_wstat64(Wide(path).c_str(), &status) != 0) return false;
+  Fill(status, info);
+  return true;
+}
+
+int Dup(int fd) { return _dup(fd); }
+int Dup2(int from, int to) { return _dup2(from, to); }
+bool MakePipe(int fds[2]) { return _pipe(fds, 1 << 16, _O_BINARY | _O_NOINHERIT) == 0; }
+void PrepareStandardInput() { _setmode(0, _O_BINARY); }
+
+std::FILE* OpenResultStream(int fd) {
+  _setmode(fd, _O_BINARY);
+  return _fdopen(fd, "wb");
+}
+
+std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
+  // The narrow argv holds the arguments in the ANSI code page, which cannot carry every
+  // character: take them from the UTF-16 command line instead.
+  std::vector<std::string> arguments;
+  for (const std::wstring& argument : WideArguments()) arguments.push_back(Utf8(argument.c_str()));
+  if (arguments.empty()) arguments.assign(argv, argv + argc);
+  return arguments;
+}
+
+void SetEnv(const char* name, const char* value) { _putenv_s(name, value); }
+
+void UnsetEnv(const char* name) { _putenv_s(name, ""); }
+
+std::string RestartSelf(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  std::cout.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  wchar_t path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "cannot find the program's own file";
+  // The C runtime joins the arguments with spaces: quote those that need it.
+  std::vector<std::wstring> quoted;
+  for (const std::wstring& argument : WideArguments()) quoted.push_back(Quote(argument));
+  std::vector<const wchar_t*> arguments;
+  for (const std::wstring& argument : quoted) arguments.push_back(argument.c_str());
+  arguments.push_back(nullptr);
+  const intptr_t status = _wspawnv(_P_WAIT, path, arguments.data());
+  if (status < 0) return std::strerror(errno);
+  std::exit(static_cast<int>(status));
+}
+
+}  // namespace xcadmap::host

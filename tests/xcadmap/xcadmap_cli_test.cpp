@@ -9,20 +9,8 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-#endif
-
 #include "TestSupport.h"
+#include "ToolRunner.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
@@ -68,107 +56,13 @@ Outcome RunTool(const std::vector<std::string>& args, const std::string& input =
                 const std::vector<std::string>& env = {}) {
   Outcome outcome;
   static int counter = 0;
-#if defined(_WIN32)
-  const int pid = _getpid();
-#else
-  const int pid = static_cast<int>(getpid());
-#endif
-  const std::string base = TempPath(std::to_string(pid) + "_" + std::to_string(++counter));
+  const std::string base =
+      TempPath(std::to_string(xcadmap_test::ProcessId()) + "_" + std::to_string(++counter));
   const std::string in_path = base + ".in", out_path = base + ".out", err_path = base + ".err";
   WriteFile(in_path, input);
-#if defined(_WIN32)
-  // The C runtime joins the arguments with spaces: quote each one.
-  std::vector<std::string> quoted;
-  for (const std::string& arg : args) {
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : arg) {
-      if (c == '\\') {
-        ++backslashes;
-        continue;
-      }
-      out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-      backslashes = 0;
-      out += c;
-    }
-    out.append(backslashes * 2, '\\');
-    out += '"';
-    quoted.push_back(out);
-  }
-  const std::string tool = Tool();
-  std::vector<const char*> argv = {tool.c_str()};
-  for (const std::string& arg : quoted) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  // The child inherits this process's streams and environment: set both up around the spawn.
-  std::vector<std::pair<std::string, std::string>> saved_env;
-  auto set_env = [&saved_env](const std::string& name, const char* value) {
-    const char* old = std::getenv(name.c_str());
-    saved_env.emplace_back(name, old != nullptr ? old : "");
-    _putenv_s(name.c_str(), value);
-  };
-  for (const char* name : kControlledVariables) set_env(name, "");
-  for (const std::string& variable : env) {
-    const std::size_t equals = variable.find('=');
-    set_env(variable.substr(0, equals), variable.substr(equals + 1).c_str());
-  }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int saved[3] = {_dup(0), _dup(1), _dup(2)};
-  const int files[3] = {
-      _open(in_path.c_str(), _O_RDONLY | _O_BINARY),
-      _open(out_path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE),
-      _open(err_path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE)};
-  for (int fd = 0; fd < 3; ++fd) {
-    _dup2(files[fd], fd);
-    _close(files[fd]);
-  }
-  const intptr_t status = _spawnv(_P_WAIT, tool.c_str(), argv.data());
-  for (int fd = 0; fd < 3; ++fd) {
-    _dup2(saved[fd], fd);
-    _close(saved[fd]);
-  }
-  for (auto it = saved_env.rbegin(); it != saved_env.rend(); ++it) {
-    _putenv_s(it->first.c_str(), it->second.c_str());
-  }
-  outcome.status = static_cast<int>(status);
-#else
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    bool controlled = false;
-    for (const char* name : kControlledVariables) {
-      controlled |= variable.rfind(std::string(name) + "=", 0) == 0;
-    }
-    if (!controlled) environment.push_back(variable);
-  }
-  environment.insert(environment.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_strings = {Tool()};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argv_strings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot run " << argv[0];
-    return outcome;
-  }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-#endif
+  std::vector<std::string> unset(std::begin(kControlledVariables), std::end(kControlledVariables));
+  outcome.status = xcadmap_test::RunProgram(Tool(), args, env, unset, in_path, out_path, err_path);
+  if (outcome.status < 0) ADD_FAILURE() << "cannot run " << Tool();
   outcome.out = xcad::test::ReadFile(out_path);
   outcome.err = xcad::test::ReadFile(err_path);
   std::remove(in_path.c_str());

@@ -11,11 +11,13 @@ TEST(VRNUnicodeStringTest, LengthCountsCharactersNotBytes) {
     const char* text;
     int chars;
   } cases[] = {
-      {"", 0}, {"abc", 3}, {"\xC3\xA9t\xC3\xA9", 3},            // été
-      {"\xE2\x82\xAC", 1},                                     // euro sign
-      {"\xF0\x9F\x98\x80x", 2},                                // emoji + x
-      {"\x80\x80", 2},                                         // stray continuation bytes
-      {"\xC3", 1},                                             // truncated sequence
+      {"", 0},
+      {"abc", 3},
+      {"\xC3\xA9t\xC3\xA9", 3},  // été
+      {"\xE2\x82\xAC", 1},       // euro sign
+      {"\xF0\x9F\x98\x80x", 2},  // emoji + x
+      {"\x80\x80", 2},           // stray continuation bytes
+      {"\xC3", 1},               // truncated sequence
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VRNUnicodeString(c.text).GetLengthInChar(), c.chars) << c.text;
@@ -23,7 +25,9 @@ TEST(VRNUnicodeStringTest, LengthCountsCharactersNotBytes) {
 }
 
 TEST(VRNUnicodeStringTest, SubStringWorksInCharacters) {
-  const VRNUnicodeString text("\xC3\xA9" "abc\xE2\x82\xAC");  // é a b c €
+  const VRNUnicodeString text(
+      "\xC3\xA9"
+      "abc\xE2\x82\xAC");  // é a b c €
   EXPECT_EQ(text.SubString(0, 1), "\xC3\xA9");
   EXPECT_EQ(text.SubString(1, 3), "abc");
   EXPECT_EQ(text.SubString(4, 10), "\xE2\x82\xAC");

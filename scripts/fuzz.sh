@@ -9,7 +9,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${XCAD_FUZZ_JOBS:-6}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for target in mapping_reader_fuzz envelope_fuzz; do
+for target in mapping_reader_fuzz envelope_fuzz json_model_fuzz; do
   corpus="$work/$target"
   mkdir -p "$corpus"
   for seed in examples/*; do
@@ -22,6 +22,11 @@ for target in mapping_reader_fuzz envelope_fuzz; do
       *) cp "$seed" "$corpus/" ;;
     esac
   done
+  # The JSON model also starts from the conformance suite, when the shared test data is there.
+  suite=../shared/testdata/JSONTestSuite/test_parsing
+  if [[ "$target" == json_model_fuzz && -d "$suite" ]]; then
+    cp "$suite"/*.json "$corpus/"
+  fi
   echo "=== fuzzing $target for ${seconds}s"
   (cd "$work" && "$OLDPWD/build/fuzz/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -max_len=65536 -timeout=25 -print_final_stats=1 "$corpus")

@@ -120,6 +120,7 @@ struct KeyRead {
 // record (and so its log lines) only when a key is missing.
 template <std::size_t N>
 bool AllValued(const KeyRead (&reads)[N], std::size_t count) {
+  if (count > N) count = N;
   bool all = true;
   for (std::size_t i = 0; i < count; ++i) all = all && reads[i].valued;
   if (all) return true;

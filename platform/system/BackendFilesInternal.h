@@ -2,7 +2,7 @@
 // live, reading a whole file, replacing a file atomically and moving a damaged file aside. Only
 // plain C++ types cross this boundary; each backend folder implements it with its host's calls.
 // The parts that do not depend on the host (the settings folder override, the naming of the
-// copies set aside, the test hook) are written once, in platform/BackendFiles.cpp.
+// copies set aside, the test hook) are written once, in platform/system/BackendFiles.cpp.
 #pragma once
 
 #include <string>

@@ -63,6 +63,7 @@ set(XCAD_PUBLIC_HEADERS
   mapping/XCADMappingTable.h
   mapping/XCADPrivateAccess.h
   interchange/XCADMappingParser.h
+  interchange/XCADMappingReadReport.h
   session/PLMPSIAdditionalSessionHelpers.h
   session/PLMPSIConfigSessionHelpers.h
   session/PLMPSISessionHelpers.h

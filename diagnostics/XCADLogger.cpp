@@ -1,9 +1,49 @@
 #include "XCADLogger.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "VRNGetEnv.h"
+#include "XCADLoggerInternal.h"
+
+namespace {
+
+// The installed sink. `installed` lets log() skip the lock entirely when there is none (the
+// common case); the lock keeps a sink from being removed while a thread is inside it.
+struct SinkSlot {
+  std::atomic<bool> installed{false};
+  std::shared_mutex lock;
+  XCADLogSink sink = nullptr;
+  void* context = nullptr;
+};
+
+SinkSlot& Slot() {
+  static SinkSlot slot;
+  return slot;
+}
+
+bool SinkInstalled() { return Slot().installed.load(std::memory_order_acquire); }
+
+// Hands the line to the sink when one is installed; false when there is none.
+bool SendToSink(const VRNUnicodeString& message, const VRNUnicodeString& label) {
+  if (!SinkInstalled()) return false;
+  SinkSlot& slot = Slot();
+  std::shared_lock guard(slot.lock);
+  if (slot.sink == nullptr) return false;
+  slot.sink(slot.context, label, message);
+  return true;
+}
+
+}  // namespace
+
+namespace xcad::diagnostics {
+
+bool LogLinesWanted() { return XCADLogger::IsActive() || SinkInstalled(); }
+
+}  // namespace xcad::diagnostics
 
 bool XCADLogger::IsActive() {
   // Read once, on first use; a function-local static is initialized exactly once even when
@@ -12,7 +52,21 @@ bool XCADLogger::IsActive() {
   return active;
 }
 
+void XCADLogger::SetSink(XCADLogSink sink, void* context) {
+  SinkSlot& slot = Slot();
+  std::unique_lock guard(slot.lock);
+  slot.sink = sink;
+  slot.context = sink != nullptr ? context : nullptr;
+  slot.installed.store(sink != nullptr, std::memory_order_release);
+}
+
 void XCADLogger::log(VRNUnicodeString message, VRNUnicodeString label) {
+  try {
+    if (SendToSink(message, label)) return;
+  } catch (...) {
+    // A sink that throws loses its line; the caller's operation goes on.
+    return;
+  }
   if (!IsActive()) return;
   std::string line = "[PrdXCADLog]";
   if (!label.IsEmpty()) {

@@ -9,6 +9,12 @@ class XCADMappingInstance;
 class XCADMappingReference;
 class XCADMappingTable;
 
+/// Receives the lines of the logger while it is installed (see XCADLogger::SetSink): `label` is
+/// the line's label (empty when it has none) and `message` its text, without the "[PrdXCADLog]"
+/// tag or brackets. `context` is the pointer given with the sink.
+using XCADLogSink = void (*)(void* context, const VRNUnicodeString& label,
+                             const VRNUnicodeString& message);
+
 /// Static services: one "[PrdXCADLog]" line per message on standard output when the
 /// environment variable "ActivateXCADLogger" was defined at the first call, and text dumps.
 class XCAD_EXPORT XCADLogger {
@@ -19,7 +25,19 @@ class XCAD_EXPORT XCADLogger {
 
   /// Writes "[PrdXCADLog]", then "[label]" when the label is not empty, then the message, as one
   /// line on standard output, and flushes. Does nothing when the logger is off.
+  /// While a sink is installed, the line goes to the sink instead (see SetSink).
   static void log(VRNUnicodeString message, VRNUnicodeString label);
+
+  /// Installs `sink` (with `context`) as the receiver of every line the logger writes, whether
+  /// or not "ActivateXCADLogger" is defined; nothing then reaches standard output. IsActive()
+  /// keeps its answer. `SetSink(nullptr, nullptr)` removes the sink and restores the output on
+  /// standard output when the logger is active.
+  ///
+  /// Threads: SetSink may be called while other threads log. Lines logged after SetSink returns
+  /// go to the new receiver; when SetSink returns, no thread is still inside the previous sink,
+  /// so its context may be released then. Several threads may be inside one sink at once: the
+  /// sink serializes what it shares. A sink must not call SetSink; it may call log.
+  static void SetSink(XCADLogSink sink, void* context);
 
   /// Dump of an instance: one line with its identifiers, local flag and versioned stamp.
   static VRNUnicodeString ToString(XCADMappingInstance& instance);

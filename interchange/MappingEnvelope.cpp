@@ -14,6 +14,7 @@
 #include "MappingJsonInternal.h"
 #include "VRNSysCompress.h"
 #include "XCADLogger.h"
+#include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
 #include "ZEBSysConverter.h"
 
@@ -25,7 +26,7 @@ constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
 void Log(const char* message) { XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString()); }
 
 void LogNumber(const char* prefix, std::uint64_t value) {
-  if (!XCADLogger::IsActive()) return;
+  if (!xcad::diagnostics::LogLinesWanted()) return;
   VRNUnicodeString number;
   number.BuildFromNum(static_cast<unsigned long long>(value), "%I64u");
   XCADLogger::log(VRNUnicodeString(prefix) + number, VRNUnicodeString());
@@ -210,7 +211,7 @@ HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
     AppendEnvelopePrefix(version, size, envelope);
     envelope += output.Utf8();
     output = VRNUnicodeString(std::move(envelope));
-    if (XCADLogger::IsActive()) {
+    if (xcad::diagnostics::LogLinesWanted()) {
       Log("COMPRESSED STRING:");
       XCADLogger::log(output, VRNUnicodeString());
     }
@@ -234,7 +235,7 @@ HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnic
     const HRESULT status = InflateBase64(payload.ConvertToChar(), size, text);
     if (FAILED(status)) return status;
     output = VRNUnicodeString(std::move(text));
-    if (XCADLogger::IsActive()) {
+    if (xcad::diagnostics::LogLinesWanted()) {
       Log("DECOMPRESSED STRING:");
       XCADLogger::log(output, VRNUnicodeString());
     }

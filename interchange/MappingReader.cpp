@@ -27,6 +27,7 @@
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADLogger.h"
+#include "XCADLoggerInternal.h"
 #include "XCADMappingFieldsInternal.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingParser.h"
@@ -544,7 +545,7 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
   } catch (const std::exception&) {
     status = E_FAIL;
   }
-  if (XCADLogger::IsActive()) {
+  if (xcad::diagnostics::LogLinesWanted()) {
     XCADLogger::log(XCADLogger::ToString(table),
                     VRNUnicodeString("MappingTable at the end of parsing"));
   }
@@ -918,7 +919,7 @@ void UnwrapForReading(VRNUnicodeString& text) {
     return;
   }
   text = VRNUnicodeString(std::move(json));
-  if (XCADLogger::IsActive()) {
+  if (xcad::diagnostics::LogLinesWanted()) {
     Log("DECOMPRESSED STRING:");
     XCADLogger::log(text, VRNUnicodeString());
   }
@@ -955,7 +956,7 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
       return E_FAIL;
     }
     table.SetOwner(owner);
-    if (XCADLogger::IsActive()) {
+    if (xcad::diagnostics::LogLinesWanted()) {
       const VRNOmxJsonObject logged =
           VRNOmxJsonObject::FromNodeInternal(xcad::json::NewRootNode(storage));
       XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
@@ -980,7 +981,7 @@ HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
                                                    XCADMappingTable& table) {
   // The lines of a read need the text's document (its pretty print): with the logger on, the
   // document reader reads.
-  return ReadText(std::move(text), owner, table, !XCADLogger::IsActive());
+  return ReadText(std::move(text), owner, table, !xcad::diagnostics::LogLinesWanted());
 }
 
 HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,

@@ -11,6 +11,7 @@
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADLogger.h"
+#include "XCADLoggerInternal.h"
 #include "XCADMappingFieldsInternal.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingPrivateTable.h"
@@ -188,7 +189,7 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
   try {
     const int version = XCADMappingPrivateTable::GetCurrentVersion();
     std::string json = WriteTableJson(table, version);
-    if (XCADLogger::IsActive()) {
+    if (xcad::diagnostics::LogLinesWanted()) {
       VRNOmxJsonObject logged;
       logged.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(std::string(json))));
       XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("JSON generated from MappingTable"));
@@ -197,7 +198,7 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
     std::string envelope;
     if (SUCCEEDED(CompressToEnvelope(json, version, envelope))) {
       VRNUnicodeString result(std::move(envelope));
-      if (XCADLogger::IsActive()) {
+      if (xcad::diagnostics::LogLinesWanted()) {
         XCADLogger::log(VRNUnicodeString("COMPRESSED STRING:"), VRNUnicodeString());
         XCADLogger::log(result, VRNUnicodeString());
       }

@@ -8,6 +8,7 @@
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
 #include "XCADExport.h"
+#include "XCADMappingReadReport.h"
 
 class VRNBaseUnknown;
 class VRNOmxJsonObject;
@@ -40,6 +41,14 @@ class XCAD_EXPORT XCADMappingParser {
   /// missing mandatory key or stamp, or a duplicate; S_OK otherwise.
   static HRESULT TranslateToMappingTable(VRNUnicodeString text, const VRNBaseUnknown& owner,
                                          XCADMappingTable& table);
+
+  /// Reads exactly as the overload above does (same status, same table afterwards, same log
+  /// lines) and also fills `report` with what the read found: the status, the reason of a
+  /// refusal, the element at fault and where reading stopped, the version and form read, and
+  /// how many references and instances were added. With the logger off and no sink installed,
+  /// the report builds no log text.
+  static HRESULT TranslateToMappingTable(VRNUnicodeString text, const VRNBaseUnknown& owner,
+                                         XCADMappingTable& table, XCADMappingReadReport& report);
 
   /// The table as text of the current version wrapped in the envelope, or the plain JSON text
   /// when the envelope cannot be made.

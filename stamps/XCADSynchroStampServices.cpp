@@ -19,6 +19,7 @@
 #include "VRNIValue.h"
 #include "VRNListValVRNICkeParm_var.h"
 #include "XCADLogger.h"
+#include "XCADLoggerInternal.h"
 #include "ZEBSysConverter.h"
 #include "ZEBSysHash_Digest.h"
 
@@ -140,7 +141,7 @@ VRNUnicodeString ValueText(const VRNICkeParm_var& parameter) {
 
 // Logs "name - value text" (the text is only worked out when the logger is on).
 void LogParameter(const VRNUnicodeString& name, const VRNICkeParm_var& parameter) {
-  if (!XCADLogger::IsActive()) return;
+  if (!xcad::diagnostics::LogLinesWanted()) return;
   Log(name + " - " + ValueText(parameter));
 }
 

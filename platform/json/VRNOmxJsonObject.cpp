@@ -1,13 +1,13 @@
 #include "VRNOmxJsonObject.h"
 
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "VRNOmxJsonArray.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 
 using xcad::json::Node;
@@ -53,9 +53,10 @@ Value MakeString(const std::string& text, xcad::json::Allocator& allocator) {
 // Sets member `key` of the node's object to `value` (made by `make` in the tree's pool): the
 // first member of that name is replaced, or a member is appended. Nothing happens when the
 // node's value is not an object.
+// Out of memory (or a string too long) leaves the object as it was.
 template <typename Make>
 void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make make) {
-  try {
+  xcad::ActionBoundary([&] {
     if (node == nullptr) node = xcad::json::NewTreeNode(rapidjson::kObjectType);
     const std::string* name = &key.Utf8();
     if (!FitsSize(name->size())) return;
@@ -78,10 +79,7 @@ void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make mak
       object.AddMember(member_name, value, allocator);
     }
     node->Touch();
-  } catch (const std::exception&) {
-    // Out of memory (or a string too long): the member is not added, the object stays as it
-    // was.
-  }
+  });
 }
 
 // Builds in `value` a copy of the container behind `source` for a member of `target`, unless
@@ -135,28 +133,28 @@ void Retarget(std::shared_ptr<Node>& node, std::shared_ptr<xcad::json::Storage> 
 }  // namespace
 
 HRESULT VRNOmxJsonObject::LoadFromString(const VRNOmxUTF8String& text) {
-  try {
-    // A copy parsed in place is faster than parsing with copies of each string.
-    std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT status = xcad::json::Parse(std::string(text.Bytes()), storage);
-    if (FAILED(status)) return status;
-    Retarget(node_, std::move(storage));
-    return S_OK;
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
+  return xcad::StatusBoundary(
+      [&] {
+        // A copy parsed in place is faster than parsing with copies of each string.
+        std::shared_ptr<xcad::json::Storage> storage;
+        const HRESULT status = xcad::json::Parse(std::string(text.Bytes()), storage);
+        if (FAILED(status)) return status;
+        Retarget(node_, std::move(storage));
+        return S_OK;
+      },
+      E_OUTOFMEMORY);
 }
 
 HRESULT VRNOmxJsonObject::LoadFromString(VRNOmxUTF8String&& text) {
-  try {
-    std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT status = xcad::json::Parse(std::move(text.Bytes()), storage);
-    if (FAILED(status)) return status;
-    Retarget(node_, std::move(storage));
-    return S_OK;
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
+  return xcad::StatusBoundary(
+      [&] {
+        std::shared_ptr<xcad::json::Storage> storage;
+        const HRESULT status = xcad::json::Parse(std::move(text.Bytes()), storage);
+        if (FAILED(status)) return status;
+        Retarget(node_, std::move(storage));
+        return S_OK;
+      },
+      E_OUTOFMEMORY);
 }
 
 bool VRNOmxJsonObject::IsEmpty() const {
@@ -173,15 +171,13 @@ namespace {
 
 VRNUnicodeString TextOf(const std::shared_ptr<Node>& node, bool pretty) {
   if (node == nullptr) return VRNUnicodeString("{}");
-  try {
+  return xcad::ValueBoundary(VRNUnicodeString(), [&] {
     std::size_t reserve = 4096;
     if (!node->anchored && node->storage->source_size != 0) {
       reserve = node->storage->source_size + node->storage->source_size / (pretty ? 1 : 8) + 64;
     }
     return VRNUnicodeString(xcad::json::Serialize(node->Get(), pretty, reserve));
-  } catch (const std::exception&) {
-    return VRNUnicodeString();
-  }
+  });
 }
 
 }  // namespace
@@ -204,12 +200,9 @@ HRESULT VRNOmxJsonObject::GetInteger(const VRNOmxKeyString& key, int& value) con
 HRESULT VRNOmxJsonObject::GetString(const VRNOmxKeyString& key, VRNUnicodeString& value) const {
   const Value* member = FindValue(node_.get(), key);
   if (member == nullptr || !member->IsString()) return E_FAIL;
-  try {
-    value = VRNUnicodeString(member->GetString(), member->GetStringLength());
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary(
+      [&] { value = VRNUnicodeString(member->GetString(), member->GetStringLength()); },
+      E_OUTOFMEMORY);
 }
 
 HRESULT VRNOmxJsonObject::GetBoolean(const VRNOmxKeyString& key, bool& value) const {
@@ -226,13 +219,12 @@ HRESULT VRNOmxJsonObject::GetJsonArray(const VRNOmxKeyString& key, VRNOmxJsonArr
   if (index < 0) return E_FAIL;
   Value& member = (object.MemberBegin() + index)->value;
   if (!member.IsArray()) return E_FAIL;
-  try {
-    value = VRNOmxJsonArray(
-        xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary(
+      [&] {
+        value = VRNOmxJsonArray(
+            xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
+      },
+      E_OUTOFMEMORY);
 }
 
 HRESULT VRNOmxJsonObject::GetJsonObject(const VRNOmxKeyString& key, VRNOmxJsonObject& value) const {
@@ -242,13 +234,12 @@ HRESULT VRNOmxJsonObject::GetJsonObject(const VRNOmxKeyString& key, VRNOmxJsonOb
   if (index < 0) return E_FAIL;
   Value& member = (object.MemberBegin() + index)->value;
   if (!member.IsObject()) return E_FAIL;
-  try {
-    value = VRNOmxJsonObject(
-        xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary(
+      [&] {
+        value = VRNOmxJsonObject(
+            xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
+      },
+      E_OUTOFMEMORY);
 }
 
 VRNUnicodeString VRNOmxJsonObject::OptString(const VRNOmxKeyString& key,
@@ -263,15 +254,13 @@ HRESULT VRNOmxJsonObject::GetKeys(VRNOmxOSet& keys) const {
   if (node_ == nullptr) return S_OK;
   const Value& object = node_->Get();
   if (!object.IsObject()) return S_OK;
-  try {
-    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
-      keys.Insert(VRNUnicodeString(it->name.GetString(), it->name.GetStringLength()));
-    }
-  } catch (const std::exception&) {
-    keys.RemoveAll();
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::UndoingBoundary(
+      [&] {
+        for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+          keys.Insert(VRNUnicodeString(it->name.GetString(), it->name.GetStringLength()));
+        }
+      },
+      [&] { keys.RemoveAll(); }, E_OUTOFMEMORY);
 }
 
 VRNOmxJsonObject& VRNOmxJsonObject::PutInteger(const VRNOmxKeyString& key, int value) {

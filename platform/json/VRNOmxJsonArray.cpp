@@ -29,10 +29,7 @@ HRESULT VRNOmxJsonArray::GetJsonObject(int index, VRNOmxJsonObject& value) const
   Value& element = node_->Get()[position];
   if (!element.IsObject()) return E_FAIL;
   return xcad::StatusBoundary(
-      [&] {
-        value =
-            VRNOmxJsonObject::FromNodeInternal(xcad::json::NewChildNode(*node_, position, element));
-      },
+      [&] { value = xcad::json::ObjectOn(xcad::json::NewChildNode(*node_, position, element)); },
       E_OUTOFMEMORY);
 }
 
@@ -44,8 +41,8 @@ VRNOmxJsonArray& VRNOmxJsonArray::PutJsonObject(const VRNOmxJsonObject& value) {
     if (!array.IsArray()) return;
     auto& allocator = node_->GetAllocator();
     Value copy;
-    if (!xcad::json::CopyContainerInternal(value.NodeInternal(), rapidjson::kObjectType, *node_,
-                                           allocator, copy)) {
+    if (!xcad::json::CopyContainerInternal(xcad::json::NodeOf(value), rapidjson::kObjectType,
+                                           *node_, allocator, copy)) {
       return;
     }
     array.PushBack(copy, allocator);

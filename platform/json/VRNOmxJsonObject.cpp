@@ -292,7 +292,7 @@ VRNOmxJsonObject& VRNOmxJsonObject::PutBoolean(const VRNOmxKeyString& key, bool 
 VRNOmxJsonObject& VRNOmxJsonObject::PutJsonArray(const VRNOmxKeyString& key,
                                                  const VRNOmxJsonArray& value) {
   PutMember(node_, key, [&value](Node& target, xcad::json::Allocator& allocator, Value& out) {
-    return CopyContainer(value.NodeInternal(), rapidjson::kArrayType, target, allocator, out);
+    return CopyContainer(xcad::json::NodeOf(value), rapidjson::kArrayType, target, allocator, out);
   });
   return *this;
 }
@@ -300,7 +300,7 @@ VRNOmxJsonObject& VRNOmxJsonObject::PutJsonArray(const VRNOmxKeyString& key,
 VRNOmxJsonObject& VRNOmxJsonObject::PutJsonObject(const VRNOmxKeyString& key,
                                                   const VRNOmxJsonObject& value) {
   PutMember(node_, key, [&value](Node& target, xcad::json::Allocator& allocator, Value& out) {
-    return CopyContainer(value.NodeInternal(), rapidjson::kObjectType, target, allocator, out);
+    return CopyContainer(xcad::json::NodeOf(value), rapidjson::kObjectType, target, allocator, out);
   });
   return *this;
 }

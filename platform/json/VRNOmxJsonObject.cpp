@@ -212,34 +212,35 @@ HRESULT VRNOmxJsonObject::GetBoolean(const VRNOmxKeyString& key, bool& value) co
   return S_OK;
 }
 
-HRESULT VRNOmxJsonObject::GetJsonArray(const VRNOmxKeyString& key, VRNOmxJsonArray& value) const {
-  if (node_ == nullptr) return E_FAIL;
-  Value& object = node_->Get();
+namespace {
+
+// A view, into `view`, on the first member named `key` of the node's object when that member
+// is a container of `type`; E_FAIL (view unchanged) otherwise.
+template <typename Handle>
+HRESULT GetView(const std::shared_ptr<Node>& node, const VRNOmxKeyString& key, rapidjson::Type type,
+                Handle (*handle_on)(std::shared_ptr<Node>), Handle& view) {
+  if (node == nullptr) return E_FAIL;
+  Value& object = node->Get();
   const long index = FindIndex(object, key.Utf8());
   if (index < 0) return E_FAIL;
   Value& member = (object.MemberBegin() + index)->value;
-  if (!member.IsArray()) return E_FAIL;
+  if (member.GetType() != type) return E_FAIL;
   return xcad::StatusBoundary(
       [&] {
-        value = VRNOmxJsonArray(
-            xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
+        view =
+            handle_on(xcad::json::NewChildNode(*node, static_cast<std::uint32_t>(index), member));
       },
       E_OUTOFMEMORY);
 }
 
+}  // namespace
+
+HRESULT VRNOmxJsonObject::GetJsonArray(const VRNOmxKeyString& key, VRNOmxJsonArray& value) const {
+  return GetView(node_, key, rapidjson::kArrayType, &xcad::json::ArrayOn, value);
+}
+
 HRESULT VRNOmxJsonObject::GetJsonObject(const VRNOmxKeyString& key, VRNOmxJsonObject& value) const {
-  if (node_ == nullptr) return E_FAIL;
-  Value& object = node_->Get();
-  const long index = FindIndex(object, key.Utf8());
-  if (index < 0) return E_FAIL;
-  Value& member = (object.MemberBegin() + index)->value;
-  if (!member.IsObject()) return E_FAIL;
-  return xcad::StatusBoundary(
-      [&] {
-        value = VRNOmxJsonObject(
-            xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
-      },
-      E_OUTOFMEMORY);
+  return GetView(node_, key, rapidjson::kObjectType, &xcad::json::ObjectOn, value);
 }
 
 VRNUnicodeString VRNOmxJsonObject::OptString(const VRNOmxKeyString& key,

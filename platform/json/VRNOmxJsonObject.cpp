@@ -130,31 +130,26 @@ void Retarget(std::shared_ptr<Node>& node, std::shared_ptr<xcad::json::Storage> 
   }
 }
 
+// Parses `text` in place into a new tree and points `node` at it; on failure (a negative
+// status, or std::bad_alloc) the content stays as it was.
+HRESULT Load(std::shared_ptr<Node>& node, std::string&& text) {
+  std::shared_ptr<xcad::json::Storage> storage;
+  const HRESULT status = xcad::json::Parse(std::move(text), storage);
+  if (FAILED(status)) return status;
+  Retarget(node, std::move(storage));
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT VRNOmxJsonObject::LoadFromString(const VRNOmxUTF8String& text) {
-  return xcad::StatusBoundary(
-      [&] {
-        // A copy parsed in place is faster than parsing with copies of each string.
-        std::shared_ptr<xcad::json::Storage> storage;
-        const HRESULT status = xcad::json::Parse(std::string(text.Bytes()), storage);
-        if (FAILED(status)) return status;
-        Retarget(node_, std::move(storage));
-        return S_OK;
-      },
-      E_OUTOFMEMORY);
+  // A copy parsed in place is faster than parsing with copies of each string.
+  return xcad::StatusBoundary([&] { return Load(node_, std::string(text.Bytes())); },
+                              E_OUTOFMEMORY);
 }
 
 HRESULT VRNOmxJsonObject::LoadFromString(VRNOmxUTF8String&& text) {
-  return xcad::StatusBoundary(
-      [&] {
-        std::shared_ptr<xcad::json::Storage> storage;
-        const HRESULT status = xcad::json::Parse(std::move(text.Bytes()), storage);
-        if (FAILED(status)) return status;
-        Retarget(node_, std::move(storage));
-        return S_OK;
-      },
-      E_OUTOFMEMORY);
+  return xcad::StatusBoundary([&] { return Load(node_, std::move(text.Bytes())); }, E_OUTOFMEMORY);
 }
 
 bool VRNOmxJsonObject::IsEmpty() const {

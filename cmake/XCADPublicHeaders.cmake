@@ -77,6 +77,7 @@ set(XCAD_PUBLIC_HEADERS
   interfaces/PLMPSIAttrValuation.h
   interfaces/PLMPSIHelpParamInfos.h
   interfaces/PLMPSIHelpParamValuation.h
+  interfaces/SessKitInterface.h
   interfaces/SessKitInternalMarker.h
   interfaces/VRNIPsiModelAttributes.h
   interfaces/VRNIPsiModelAttributes_var.h

@@ -957,8 +957,7 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
     }
     table.SetOwner(owner);
     if (xcad::diagnostics::LogLinesWanted()) {
-      const VRNOmxJsonObject logged =
-          VRNOmxJsonObject::FromNodeInternal(xcad::json::NewRootNode(storage));
+      const VRNOmxJsonObject logged = xcad::json::ObjectOn(xcad::json::NewRootNode(storage));
       XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
     }
     return ReadDocument(document, table);

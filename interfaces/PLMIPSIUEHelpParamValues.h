@@ -1,7 +1,7 @@
 // PLMIPSIUEHelpParamValues: user exit that declares the help parameters of its sibling exits.
 #pragma once
 
-#include "VRNBaseUnknown.h"
+#include "SessKitInterface.h"
 #include "VRNGUID.h"
 #include "VRNStatus.h"
 #include "XCADExport.h"
@@ -15,22 +15,7 @@ extern XCAD_EXPORT const IID IID_PLMIPSIUEHelpParamValues;
 /// code; the session helpers ask it for its declarations to read and store the parameters' values.
 class XCAD_EXPORT PLMIPSIUEHelpParamValues : public VRNBaseUnknown {
  public:
-  /// The interface holds no data: construction, copy and assignment only handle the object
-  /// base (a copy is a new object with its own reference count).
-  PLMIPSIUEHelpParamValues();
-  PLMIPSIUEHelpParamValues(const PLMIPSIUEHelpParamValues& other);
-  PLMIPSIUEHelpParamValues(PLMIPSIUEHelpParamValues&& other);
-  /// Virtual, as for every platform object.
-  ~PLMIPSIUEHelpParamValues() override;
-  PLMIPSIUEHelpParamValues& operator=(const PLMIPSIUEHelpParamValues& other);
-  PLMIPSIUEHelpParamValues& operator=(PLMIPSIUEHelpParamValues&& other);
-
-  /// The interface name, "PLMIPSIUEHelpParamValues".
-  static const char* ClassName();
-  /// The interface identifier, IID_PLMIPSIUEHelpParamValues.
-  static const IID& ClassId();
-  /// The interface's meta class, created on first use.
-  static VRNMetaClass* MetaObject();
+  SESSKIT_DECLARE_INTERFACE(PLMIPSIUEHelpParamValues);
 
   /// Appends to `oInfos` the declarations of the user exit's help parameters.
   virtual HRESULT GetListOfHelpParamInfos(VRNListValPLMPSIHelpParamInfos& oInfos) = 0;

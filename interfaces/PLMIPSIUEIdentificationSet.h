@@ -1,7 +1,7 @@
 // PLMIPSIUEIdentificationSet: user exit that decides which attributes identify an object.
 #pragma once
 
-#include "VRNBaseUnknown.h"
+#include "SessKitInterface.h"
 #include "VRNGUID.h"
 #include "VRNStatus.h"
 #include "XCADExport.h"
@@ -16,22 +16,7 @@ extern XCAD_EXPORT const IID IID_PLMIPSIUEIdentificationSet;
 /// User exit that decides which attributes identify an object. Implemented by customer code.
 class XCAD_EXPORT PLMIPSIUEIdentificationSet : public VRNBaseUnknown {
  public:
-  /// The interface holds no data: construction, copy and assignment only handle the object
-  /// base (a copy is a new object with its own reference count).
-  PLMIPSIUEIdentificationSet();
-  PLMIPSIUEIdentificationSet(const PLMIPSIUEIdentificationSet& other);
-  PLMIPSIUEIdentificationSet(PLMIPSIUEIdentificationSet&& other);
-  /// Virtual, as for every platform object.
-  ~PLMIPSIUEIdentificationSet() override;
-  PLMIPSIUEIdentificationSet& operator=(const PLMIPSIUEIdentificationSet& other);
-  PLMIPSIUEIdentificationSet& operator=(PLMIPSIUEIdentificationSet&& other);
-
-  /// The interface name, "PLMIPSIUEIdentificationSet".
-  static const char* ClassName();
-  /// The interface identifier, IID_PLMIPSIUEIdentificationSet.
-  static const IID& ClassId();
-  /// The interface's meta class, created on first use.
-  static VRNMetaClass* MetaObject();
+  SESSKIT_DECLARE_INTERFACE(PLMIPSIUEIdentificationSet);
 
   /// Lists the declarations of the attributes that take part in identification.
   virtual HRESULT GetIdentificationAttributes(VRNListValPLMPSIAttrInfos& oInfos) = 0;

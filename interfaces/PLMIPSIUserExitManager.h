@@ -1,7 +1,7 @@
 // PLMIPSIUserExitManager: the exit manager that hands out the customer's user exits.
 #pragma once
 
-#include "VRNBaseUnknown.h"
+#include "SessKitInterface.h"
 #include "VRNGUID.h"
 #include "VRNString.h"
 #include "VRNStatus.h"
@@ -15,22 +15,7 @@ extern XCAD_EXPORT const IID IID_PLMIPSIUserExitManager;
 /// "Representation_ExitManager").
 class XCAD_EXPORT PLMIPSIUserExitManager : public VRNBaseUnknown {
  public:
-  /// The interface holds no data: construction, copy and assignment only handle the object
-  /// base (a copy is a new object with its own reference count).
-  PLMIPSIUserExitManager();
-  PLMIPSIUserExitManager(const PLMIPSIUserExitManager& other);
-  PLMIPSIUserExitManager(PLMIPSIUserExitManager&& other);
-  /// Virtual, as for every platform object.
-  ~PLMIPSIUserExitManager() override;
-  PLMIPSIUserExitManager& operator=(const PLMIPSIUserExitManager& other);
-  PLMIPSIUserExitManager& operator=(PLMIPSIUserExitManager&& other);
-
-  /// The interface name, "PLMIPSIUserExitManager".
-  static const char* ClassName();
-  /// The interface identifier, IID_PLMIPSIUserExitManager.
-  static const IID& ClassId();
-  /// The interface's meta class, created on first use.
-  static VRNMetaClass* MetaObject();
+  SESSKIT_DECLARE_INTERFACE(PLMIPSIUserExitManager);
 
   /// S_OK when the manager has a user exit of interface `iIID` for `iEnvironment`, S_FALSE when it
   /// has none.

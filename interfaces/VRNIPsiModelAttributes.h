@@ -1,7 +1,7 @@
 // VRNIPsiModelAttributes: the attributes of a product model object, by declaration and by value.
 #pragma once
 
-#include "VRNBaseUnknown.h"
+#include "SessKitInterface.h"
 #include "VRNGUID.h"
 #include "VRNListVal.h"
 #include "VRNUnicodeString.h"
@@ -19,22 +19,7 @@ extern XCAD_EXPORT const IID IID_VRNIPsiModelAttributes;
 /// the checks made before a modification is committed. Implemented by the product model components.
 class XCAD_EXPORT VRNIPsiModelAttributes : public VRNBaseUnknown {
  public:
-  /// The interface holds no data: construction, copy and assignment only handle the object
-  /// base (a copy is a new object with its own reference count).
-  VRNIPsiModelAttributes();
-  VRNIPsiModelAttributes(const VRNIPsiModelAttributes& other);
-  VRNIPsiModelAttributes(VRNIPsiModelAttributes&& other);
-  /// Virtual, as for every platform object.
-  ~VRNIPsiModelAttributes() override;
-  VRNIPsiModelAttributes& operator=(const VRNIPsiModelAttributes& other);
-  VRNIPsiModelAttributes& operator=(VRNIPsiModelAttributes&& other);
-
-  /// The interface name, "VRNIPsiModelAttributes".
-  static const char* ClassName();
-  /// The interface identifier, IID_VRNIPsiModelAttributes.
-  static const IID& ClassId();
-  /// The interface's meta class, created on first use.
-  static VRNMetaClass* MetaObject();
+  SESSKIT_DECLARE_INTERFACE(VRNIPsiModelAttributes);
 
   /// Lists the declarations of every attribute of the object.
   virtual HRESULT GetAttributeInfos(VRNListValPLMPSIAttrInfos& oInfos) = 0;

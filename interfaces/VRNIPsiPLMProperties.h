@@ -1,7 +1,7 @@
 // VRNIPsiPLMProperties: the PLM properties of a product object.
 #pragma once
 
-#include "VRNBaseUnknown.h"
+#include "SessKitInterface.h"
 #include "VRNGUID.h"
 #include "VRNUnicodeString.h"
 #include "VRNStatus.h"
@@ -17,22 +17,7 @@ extern XCAD_EXPORT const IID IID_VRNIPsiPLMProperties;
 /// The PLM properties of a product object. Implemented by the product model components.
 class XCAD_EXPORT VRNIPsiPLMProperties : public VRNBaseUnknown {
  public:
-  /// The interface holds no data: construction, copy and assignment only handle the object
-  /// base (a copy is a new object with its own reference count).
-  VRNIPsiPLMProperties();
-  VRNIPsiPLMProperties(const VRNIPsiPLMProperties& other);
-  VRNIPsiPLMProperties(VRNIPsiPLMProperties&& other);
-  /// Virtual, as for every platform object.
-  ~VRNIPsiPLMProperties() override;
-  VRNIPsiPLMProperties& operator=(const VRNIPsiPLMProperties& other);
-  VRNIPsiPLMProperties& operator=(VRNIPsiPLMProperties&& other);
-
-  /// The interface name, "VRNIPsiPLMProperties".
-  static const char* ClassName();
-  /// The interface identifier, IID_VRNIPsiPLMProperties.
-  static const IID& ClassId();
-  /// The interface's meta class, created on first use.
-  static VRNMetaClass* MetaObject();
+  SESSKIT_DECLARE_INTERFACE(VRNIPsiPLMProperties);
 
   /// Lists the declarations of the object's properties.
   virtual HRESULT GetPropertyInfos(VRNListValPLMPSIAttrInfos& oInfos) = 0;

@@ -1,7 +1,7 @@
 // VRNIPsiPLMPropertiesForApplication: the PLM properties of a product object, per application.
 #pragma once
 
-#include "VRNBaseUnknown.h"
+#include "SessKitInterface.h"
 #include "VRNGUID.h"
 #include "VRNListVal.h"
 #include "VRNUnicodeString.h"
@@ -18,22 +18,7 @@ extern XCAD_EXPORT const IID IID_VRNIPsiPLMPropertiesForApplication;
 /// model components.
 class XCAD_EXPORT VRNIPsiPLMPropertiesForApplication : public VRNBaseUnknown {
  public:
-  /// The interface holds no data: construction, copy and assignment only handle the object
-  /// base (a copy is a new object with its own reference count).
-  VRNIPsiPLMPropertiesForApplication();
-  VRNIPsiPLMPropertiesForApplication(const VRNIPsiPLMPropertiesForApplication& other);
-  VRNIPsiPLMPropertiesForApplication(VRNIPsiPLMPropertiesForApplication&& other);
-  /// Virtual, as for every platform object.
-  ~VRNIPsiPLMPropertiesForApplication() override;
-  VRNIPsiPLMPropertiesForApplication& operator=(const VRNIPsiPLMPropertiesForApplication& other);
-  VRNIPsiPLMPropertiesForApplication& operator=(VRNIPsiPLMPropertiesForApplication&& other);
-
-  /// The interface name, "VRNIPsiPLMPropertiesForApplication".
-  static const char* ClassName();
-  /// The interface identifier, IID_VRNIPsiPLMPropertiesForApplication.
-  static const IID& ClassId();
-  /// The interface's meta class, created on first use.
-  static VRNMetaClass* MetaObject();
+  SESSKIT_DECLARE_INTERFACE(VRNIPsiPLMPropertiesForApplication);
 
   /// Lists the applications that declare properties on the object.
   virtual HRESULT GetApplications(VRNListValVRNUnicodeString& oApplications) = 0;

@@ -2,13 +2,13 @@
 #include "PLMPSISessionHelpers.h"
 
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 
 #include "PLMManageContext.h"
 #include "PLMPSISessionKeysInternal.h"
 #include "PLMPSISessionRepositoriesInternal.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNAdpConnectionServices.h"
 #include "VRNAdpDictionaryServices.h"
 #include "VRNGetEnv.h"
@@ -161,7 +161,7 @@ HRESULT PLMPSISessionHelpers::GetSessionHelpers(PLMPSISessionHelpers*& helpers) 
 
 HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNIAdpEnvironment*& environment) {
   ReleaseInto(environment);
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     HRESULT result = E_FAIL;
     VRNString provider;
     VRNSysPreferenceRepository* preferences = nullptr;
@@ -234,16 +234,12 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNIAdpEnvironment*& environ
                        "mand env failed");
     }
     return result;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
                                                     VRNUnicodeString& display_name) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     identifier = VRNString();
     display_name = VRNUnicodeString();
     HRESULT result = E_FAIL;
@@ -295,16 +291,12 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
     result = E_FAIL;
     if (FindListedEnvironment(provider, imposed, identifier, display_name)) result = S_OK;
     return result;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT PLMPSISessionHelpers::SetCurrentEnvironment(const VRNString& identifier) {
   if (identifier.IsEmpty()) return E_INVALIDARG;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     VRNUnicodeString imposed;
     if (SUCCEEDED(PLMManageContext::GetImposedContext(imposed)) &&
         !(imposed == identifier.ConvertToChar())) {
@@ -335,9 +327,5 @@ HRESULT PLMPSISessionHelpers::SetCurrentEnvironment(const VRNString& identifier)
     const HRESULT preferences_saved = preferences->SaveRepository(nullptr);
     const HRESULT settings_saved = settings->SaveRepository(nullptr);
     return SUCCEEDED(preferences_saved) && SUCCEEDED(settings_saved) ? S_OK : E_FAIL;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }

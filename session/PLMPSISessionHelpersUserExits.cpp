@@ -14,6 +14,7 @@
 #include "PLMPSIHelpParamValuation.h"
 #include "PLMPSISessionHelpers.h"
 #include "PLMPSISessionRepositoriesInternal.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNBaseUnknown_var.h"
 #include "VRNCkeGlobalFunctions.h"
 #include "VRNIAdpEnvironment.h"
@@ -88,12 +89,11 @@ HRESULT ReachDeclarations(PLMPSISessionHelpers& helpers, PLMPSISessionHelpers::V
   return rc;
 }
 
-// Reads one declared parameter into `valuations`. Returns the declaration's status; `fatal`
-// is set when the whole read must fail with it.
+// Reads one declared parameter into `valuations`. Returns the declaration's status: negative
+// when the whole read must fail with it; a parameter left out answers a non-negative status.
 HRESULT ReadParameter(VRNSysPreferenceRepository& repository, const VRNString& environment,
                       const PLMPSIHelpParamInfos& declaration,
-                      VRNListValPLMPSIHelpParamValuation& valuations, bool& fatal) {
-  fatal = true;
+                      VRNListValPLMPSIHelpParamValuation& valuations) {
   VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
   if (!factory) return E_FAIL;
 
@@ -103,7 +103,6 @@ HRESULT ReadParameter(VRNSysPreferenceRepository& repository, const VRNString& e
   if (repository.ReadPreference(keys.is_set.c_str(), &is_set, 1) != 1) return E_FAIL;
 
   // A missing value only leaves the parameter out.
-  fatal = false;
   VRNICkeParm_var parameter;
   const ParamType type = declaration.GetType();
   if (IsTextKind(type)) {
@@ -123,18 +122,13 @@ HRESULT ReadParameter(VRNSysPreferenceRepository& repository, const VRNString& e
     if (repository.ReadPreference(keys.value.c_str(), &truth, 1) != 1) return S_OK;
     parameter = factory->CreateBoolean(name, truth != 0);
   } else {
-    fatal = true;
     return E_FAIL;
   }
   if (!parameter) return S_OK;
 
   void* raw_value = nullptr;
   const HRESULT rc = parameter->QueryInterface(IID_VRNIValue, &raw_value);
-  if (FAILED(rc)) {
-    fatal = true;
-    return rc;
-  }
-  if (raw_value == nullptr) return rc;
+  if (FAILED(rc) || raw_value == nullptr) return rc;
   const VRNIValue_var held = VRNIValue_var::Adopt(static_cast<VRNIValue*>(raw_value));
   VRNIValue* value = held.get();
   if (is_set == 0) value->SetUnset();
@@ -172,6 +166,24 @@ HRESULT WriteParameter(VRNSysPreferenceRepository& repository, const VRNString& 
   return step;
 }
 
+// Stages the values of `valuations`, each of which must carry a value and be one of
+// `declarations`; stops at the first failure and returns it (E_FAIL for an undeclared
+// parameter or a missing value).
+HRESULT WriteParameters(VRNSysPreferenceRepository& repository, const VRNString& environment,
+                        const VRNListValPLMPSIHelpParamInfos& declarations,
+                        const VRNListValPLMPSIHelpParamValuation& valuations) {
+  for (int p = 1; p <= valuations.Size(); ++p) {
+    const PLMPSIHelpParamValuation& valuation = valuations[p];
+    const PLMPSIHelpParamInfos declaration = valuation.GetParamInfos();
+    if (declarations.Locate(declaration, 1) == 0) return E_FAIL;  // not declared by the exit
+    const VRNIValue_var value = VRNIValue_var::Adopt(valuation.GetParamValue());
+    if (!value) return E_FAIL;
+    const HRESULT step = WriteParameter(repository, environment, declaration, *value.get());
+    if (FAILED(step)) return step;
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT PLMPSISessionHelpers::GetPLMUEManager(VRNPLMUEType type, PLMIPSIUserExitManager*& manager) {
@@ -188,15 +200,13 @@ HRESULT PLMPSISessionHelpers::GetPLMUEManager(VRNPLMUEType type, PLMIPSIUserExit
   if (object == nullptr) return E_FAIL;
   HRESULT result = E_FAIL;
   if (object->IsNull() == 0) {
-    void* out = nullptr;
     // The manager is customer code: an exception from it means no manager.
-    try {
-      if (SUCCEEDED(object->QueryInterface(IID_PLMIPSIUserExitManager, &out)) && out != nullptr) {
-        manager = static_cast<PLMIPSIUserExitManager*>(out);
-        result = S_OK;
-      }
-    } catch (...) {
-      manager = nullptr;
+    void* out = nullptr;
+    const HRESULT asked = xcad::StatusBoundary(
+        [&] { return object->QueryInterface(IID_PLMIPSIUserExitManager, &out); });
+    if (SUCCEEDED(asked) && out != nullptr) {
+      manager = static_cast<PLMIPSIUserExitManager*>(out);
+      result = S_OK;
     }
   }
   // The interface pointer, if any, holds its own reference on the implementation.
@@ -210,31 +220,23 @@ HRESULT PLMPSISessionHelpers::GetListParamValue(VRNPLMUEType type,
   VRNSysPreferenceRepository* repository = xcad::session::GetPreferenceRepository();
   if (repository == nullptr) return E_FAIL;
   valuations.RemoveAll();
-  try {
-    VRNString chosen;
-    VRNListValPLMPSIHelpParamInfos declarations;
-    bool reached = false;
-    const HRESULT rc = ReachDeclarations(*this, type, environment, chosen, declarations, reached);
-    if (FAILED(rc) || !reached || declarations.Size() == 0) return rc;
+  // A failed read, also one where customer code threw, leaves the list empty.
+  return xcad::UndoingBoundary(
+      [&]() -> HRESULT {
+        VRNString chosen;
+        VRNListValPLMPSIHelpParamInfos declarations;
+        bool reached = false;
+        const HRESULT rc =
+            ReachDeclarations(*this, type, environment, chosen, declarations, reached);
+        if (FAILED(rc) || !reached || declarations.Size() == 0) return rc;
 
-    HRESULT status = S_OK;
-    for (int p = 1; p <= declarations.Size(); ++p) {
-      bool fatal = false;
-      status = ReadParameter(*repository, chosen, declarations[p], valuations, fatal);
-      if (fatal) {
-        valuations.RemoveAll();
+        HRESULT status = S_OK;
+        for (int p = 1; p <= declarations.Size() && SUCCEEDED(status); ++p) {
+          status = ReadParameter(*repository, chosen, declarations[p], valuations);
+        }
         return status;
-      }
-    }
-    return status;
-  } catch (const std::bad_alloc&) {
-    valuations.RemoveAll();
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    // Customer code threw: the read fails as a whole.
-    valuations.RemoveAll();
-    return E_FAIL;
-  }
+      },
+      [&] { valuations.RemoveAll(); });
 }
 
 HRESULT PLMPSISessionHelpers::SetParamValue(VRNPLMUEType type,
@@ -242,39 +244,20 @@ HRESULT PLMPSISessionHelpers::SetParamValue(VRNPLMUEType type,
                                             const VRNString& environment) {
   VRNSysPreferenceRepository* repository = xcad::session::GetPreferenceRepository();
   if (repository == nullptr) return E_FAIL;
-  HRESULT failure = S_OK;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     VRNString chosen;
     VRNListValPLMPSIHelpParamInfos declarations;
     bool reached = false;
     const HRESULT rc = ReachDeclarations(*this, type, environment, chosen, declarations, reached);
     if (FAILED(rc) || !reached) return rc;
 
-    for (int p = 1; p <= valuations.Size() && SUCCEEDED(failure); ++p) {
-      const PLMPSIHelpParamValuation& valuation = valuations[p];
-      const PLMPSIHelpParamInfos declaration = valuation.GetParamInfos();
-      if (declarations.Locate(declaration, 1) == 0) {
-        failure = E_FAIL;  // the exit does not declare this parameter
-        break;
-      }
-      const VRNIValue_var value = VRNIValue_var::Adopt(valuation.GetParamValue());
-      if (!value) {
-        failure = E_FAIL;
-        break;
-      }
-      failure = WriteParameter(*repository, chosen, declaration, *value.get());
-    }
-  } catch (const std::bad_alloc&) {
-    failure = E_OUTOFMEMORY;
-  } catch (...) {
-    failure = E_FAIL;
-  }
-  if (FAILED(failure)) {
-    // Nothing written by this call stays.
-    repository->Rollback();
-    return failure;
-  }
-  const HRESULT committed = repository->Commit();
-  if (FAILED(committed)) return committed;
-  return repository->SaveRepository(nullptr);
+    // Nothing written by a call that fails stays.
+    const HRESULT written = xcad::UndoingBoundary(
+        [&] { return WriteParameters(*repository, chosen, declarations, valuations); },
+        [&] { repository->Rollback(); });
+    if (FAILED(written)) return written;
+    const HRESULT committed = repository->Commit();
+    if (FAILED(committed)) return committed;
+    return repository->SaveRepository(nullptr);
+  });
 }

@@ -1,7 +1,6 @@
 #include "VRNPsiProviderConnectionServices.h"
 
-#include <new>
-
+#include "StatusBoundaryInternal.h"
 #include "VRNAdpConnectionServices.h"
 #include "VRNListVal.h"
 
@@ -13,7 +12,7 @@ constexpr const char* kPreferredProviders[] = {"PLM1", "TST"};
 }  // namespace
 
 HRESULT VRNPsiProviderConnectionServices::GetConnectedProvider(VRNString& provider) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     VRNListValVRNString providers;
     // The list tells all: a failed query leaves it empty, which is "no provider".
     VRNAdpConnectionServices::GetConnectedProviders(providers);
@@ -31,9 +30,5 @@ HRESULT VRNPsiProviderConnectionServices::GetConnectedProvider(VRNString& provid
       }
     }
     return E_INVALIDARG;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }

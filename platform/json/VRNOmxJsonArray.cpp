@@ -1,8 +1,8 @@
 #include "VRNOmxJsonArray.h"
 
-#include <exception>
 #include <utility>
 
+#include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
 
@@ -28,29 +28,25 @@ HRESULT VRNOmxJsonArray::GetJsonObject(int index, VRNOmxJsonObject& value) const
   const auto position = static_cast<rapidjson::SizeType>(index - 1);
   Value& element = node_->Get()[position];
   if (!element.IsObject()) return E_FAIL;
-  try {
-    value = VRNOmxJsonObject::FromNodeInternal(xcad::json::NewChildNode(*node_, position, element));
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary(
+      [&] { value = xcad::json::ObjectOn(xcad::json::NewChildNode(*node_, position, element)); },
+      E_OUTOFMEMORY);
 }
 
 VRNOmxJsonArray& VRNOmxJsonArray::PutJsonObject(const VRNOmxJsonObject& value) {
-  try {
+  // Out of memory leaves the array as it was.
+  xcad::ActionBoundary([&] {
     if (node_ == nullptr) node_ = xcad::json::NewTreeNode(rapidjson::kArrayType);
     Value& array = node_->Get();
-    if (!array.IsArray()) return *this;
+    if (!array.IsArray()) return;
     auto& allocator = node_->GetAllocator();
     Value copy;
-    if (!xcad::json::CopyContainerInternal(value.NodeInternal(), rapidjson::kObjectType, *node_,
-                                           allocator, copy)) {
-      return *this;
+    if (!xcad::json::CopyContainerInternal(xcad::json::NodeOf(value), rapidjson::kObjectType,
+                                           *node_, allocator, copy)) {
+      return;
     }
     array.PushBack(copy, allocator);
     node_->Touch();
-  } catch (const std::exception&) {
-    // Out of memory: nothing appended, the array stays as it was.
-  }
+  });
   return *this;
 }

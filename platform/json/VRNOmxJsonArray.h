@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
 #include "VRNStatus.h"
 #include "XCADExport.h"
@@ -11,6 +10,7 @@ class VRNOmxJsonObject;
 
 namespace xcad::json {
 struct Node;
+struct HandleAccess;
 }  // namespace xcad::json
 
 /// A JSON array; a handle over shared JSON data, like VRNOmxJsonObject.
@@ -33,16 +33,10 @@ class XCAD_EXPORT VRNOmxJsonArray {
   /// when the copy would nest the tree deeper than VRNOmxJsonObject::kMaxDepth.
   VRNOmxJsonArray& PutJsonObject(const VRNOmxJsonObject& value);
 
-  /// The node behind the handle (library-internal); null only after the handle was moved from,
-  /// which then reads as an empty array.
-  const std::shared_ptr<xcad::json::Node>& NodeInternal() const { return node_; }
-  /// A handle on `node` (library-internal; see VRNOmxJsonInternal.h).
-  static VRNOmxJsonArray FromNodeInternal(std::shared_ptr<xcad::json::Node> node) {
-    return VRNOmxJsonArray(std::move(node));
-  }
-
  private:
   friend class VRNOmxJsonObject;
+  // The library's own fast paths reach the node through VRNOmxJsonInternal.h.
+  friend struct xcad::json::HandleAccess;
   explicit VRNOmxJsonArray(std::shared_ptr<xcad::json::Node> node);
   std::shared_ptr<xcad::json::Node> node_;
 };

@@ -24,7 +24,8 @@
 //   the change. Arrays and objects go through CopyContainerInternal, which keeps the depth.
 // - `xcad::json::Parse(std::string&&, std::shared_ptr<Storage>&)`: parse a text in place into a
 //   fresh tree, with the same checks as LoadFromString (depth, UTF-8, one value).
-// - `VRNOmxJsonObject::FromNodeInternal(NewRootNode(storage))`: a handle over such a tree.
+// - `xcad::json::ObjectOn(NewRootNode(storage))`: a handle over such a tree; `NodeOf(handle)`:
+//   the node behind a handle (the handles keep both out of their public API).
 // - `xcad::json::Serialize(value, pretty, reserve)`: text of any value of a tree.
 // - `xcad::json::DeepCopy(source, target, allocator)`: copy of a value into another tree's pool,
 //   strings included (values parsed in place point into their own tree's text buffer).
@@ -36,6 +37,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
@@ -163,22 +165,53 @@ std::string ValidUtf8(const std::string& text);
 /// True when the `length` bytes at `text` are valid UTF-8.
 bool IsValidUtf8(const char* text, std::size_t length);
 
+/// The library's access to what the exported handles keep private: the node behind a handle,
+/// and a handle on a node.
+struct HandleAccess {
+  static const std::shared_ptr<Node>& NodeOf(const VRNOmxJsonObject& object) {
+    return object.node_;
+  }
+  static const std::shared_ptr<Node>& NodeOf(const VRNOmxJsonArray& array) { return array.node_; }
+  static VRNOmxJsonObject ObjectOn(std::shared_ptr<Node> node) {
+    return VRNOmxJsonObject(std::move(node));
+  }
+  static VRNOmxJsonArray ArrayOn(std::shared_ptr<Node> node) {
+    return VRNOmxJsonArray(std::move(node));
+  }
+};
+
+/// The node behind a handle; null only after the handle was moved from (it then reads as empty).
+inline const std::shared_ptr<Node>& NodeOf(const VRNOmxJsonObject& object) {
+  return HandleAccess::NodeOf(object);
+}
+inline const std::shared_ptr<Node>& NodeOf(const VRNOmxJsonArray& array) {
+  return HandleAccess::NodeOf(array);
+}
+/// A handle on `node` (an object's node).
+inline VRNOmxJsonObject ObjectOn(std::shared_ptr<Node> node) {
+  return HandleAccess::ObjectOn(std::move(node));
+}
+/// A handle on `node` (an array's node).
+inline VRNOmxJsonArray ArrayOn(std::shared_ptr<Node> node) {
+  return HandleAccess::ArrayOn(std::move(node));
+}
+
 /// The value behind a handle; nullptr when the handle holds no node (after a move).
 inline Value* ValueOf(const VRNOmxJsonObject& object) {
-  Node* node = object.NodeInternal().get();
+  Node* node = NodeOf(object).get();
   return node != nullptr ? &node->Get() : nullptr;
 }
 inline Value* ValueOf(const VRNOmxJsonArray& array) {
-  Node* node = array.NodeInternal().get();
+  Node* node = NodeOf(array).get();
   return node != nullptr ? &node->Get() : nullptr;
 }
 /// The pool of a handle's tree (the handle must hold a node).
 inline Allocator& AllocatorOf(const VRNOmxJsonObject& object) {
-  return object.NodeInternal()->GetAllocator();
+  return NodeOf(object)->GetAllocator();
 }
 /// Records a direct change of a handle's tree.
 inline void Touched(const VRNOmxJsonObject& object) {
-  if (object.NodeInternal() != nullptr) object.NodeInternal()->Touch();
+  if (NodeOf(object) != nullptr) NodeOf(object)->Touch();
 }
 
 }  // namespace xcad::json

@@ -1,13 +1,13 @@
 #include "VRNOmxJsonObject.h"
 
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "VRNOmxJsonArray.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 
 using xcad::json::Node;
@@ -53,9 +53,10 @@ Value MakeString(const std::string& text, xcad::json::Allocator& allocator) {
 // Sets member `key` of the node's object to `value` (made by `make` in the tree's pool): the
 // first member of that name is replaced, or a member is appended. Nothing happens when the
 // node's value is not an object.
+// Out of memory (or a string too long) leaves the object as it was.
 template <typename Make>
 void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make make) {
-  try {
+  xcad::ActionBoundary([&] {
     if (node == nullptr) node = xcad::json::NewTreeNode(rapidjson::kObjectType);
     const std::string* name = &key.Utf8();
     if (!FitsSize(name->size())) return;
@@ -78,10 +79,7 @@ void PutMember(std::shared_ptr<Node>& node, const VRNOmxKeyString& key, Make mak
       object.AddMember(member_name, value, allocator);
     }
     node->Touch();
-  } catch (const std::exception&) {
-    // Out of memory (or a string too long): the member is not added, the object stays as it
-    // was.
-  }
+  });
 }
 
 // Builds in `value` a copy of the container behind `source` for a member of `target`, unless
@@ -132,31 +130,26 @@ void Retarget(std::shared_ptr<Node>& node, std::shared_ptr<xcad::json::Storage> 
   }
 }
 
+// Parses `text` in place into a new tree and points `node` at it; on failure (a negative
+// status, or std::bad_alloc) the content stays as it was.
+HRESULT Load(std::shared_ptr<Node>& node, std::string&& text) {
+  std::shared_ptr<xcad::json::Storage> storage;
+  const HRESULT status = xcad::json::Parse(std::move(text), storage);
+  if (FAILED(status)) return status;
+  Retarget(node, std::move(storage));
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT VRNOmxJsonObject::LoadFromString(const VRNOmxUTF8String& text) {
-  try {
-    // A copy parsed in place is faster than parsing with copies of each string.
-    std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT status = xcad::json::Parse(std::string(text.Bytes()), storage);
-    if (FAILED(status)) return status;
-    Retarget(node_, std::move(storage));
-    return S_OK;
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
+  // A copy parsed in place is faster than parsing with copies of each string.
+  return xcad::StatusBoundary([&] { return Load(node_, std::string(text.Bytes())); },
+                              E_OUTOFMEMORY);
 }
 
 HRESULT VRNOmxJsonObject::LoadFromString(VRNOmxUTF8String&& text) {
-  try {
-    std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT status = xcad::json::Parse(std::move(text.Bytes()), storage);
-    if (FAILED(status)) return status;
-    Retarget(node_, std::move(storage));
-    return S_OK;
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
+  return xcad::StatusBoundary([&] { return Load(node_, std::move(text.Bytes())); }, E_OUTOFMEMORY);
 }
 
 bool VRNOmxJsonObject::IsEmpty() const {
@@ -173,15 +166,13 @@ namespace {
 
 VRNUnicodeString TextOf(const std::shared_ptr<Node>& node, bool pretty) {
   if (node == nullptr) return VRNUnicodeString("{}");
-  try {
+  return xcad::ValueBoundary(VRNUnicodeString(), [&] {
     std::size_t reserve = 4096;
     if (!node->anchored && node->storage->source_size != 0) {
       reserve = node->storage->source_size + node->storage->source_size / (pretty ? 1 : 8) + 64;
     }
     return VRNUnicodeString(xcad::json::Serialize(node->Get(), pretty, reserve));
-  } catch (const std::exception&) {
-    return VRNUnicodeString();
-  }
+  });
 }
 
 }  // namespace
@@ -204,12 +195,9 @@ HRESULT VRNOmxJsonObject::GetInteger(const VRNOmxKeyString& key, int& value) con
 HRESULT VRNOmxJsonObject::GetString(const VRNOmxKeyString& key, VRNUnicodeString& value) const {
   const Value* member = FindValue(node_.get(), key);
   if (member == nullptr || !member->IsString()) return E_FAIL;
-  try {
-    value = VRNUnicodeString(member->GetString(), member->GetStringLength());
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary(
+      [&] { value = VRNUnicodeString(member->GetString(), member->GetStringLength()); },
+      E_OUTOFMEMORY);
 }
 
 HRESULT VRNOmxJsonObject::GetBoolean(const VRNOmxKeyString& key, bool& value) const {
@@ -219,36 +207,35 @@ HRESULT VRNOmxJsonObject::GetBoolean(const VRNOmxKeyString& key, bool& value) co
   return S_OK;
 }
 
-HRESULT VRNOmxJsonObject::GetJsonArray(const VRNOmxKeyString& key, VRNOmxJsonArray& value) const {
-  if (node_ == nullptr) return E_FAIL;
-  Value& object = node_->Get();
+namespace {
+
+// A view, into `view`, on the first member named `key` of the node's object when that member
+// is a container of `type`; E_FAIL (view unchanged) otherwise.
+template <typename Handle>
+HRESULT GetView(const std::shared_ptr<Node>& node, const VRNOmxKeyString& key, rapidjson::Type type,
+                Handle (*handle_on)(std::shared_ptr<Node>), Handle& view) {
+  if (node == nullptr) return E_FAIL;
+  Value& object = node->Get();
   const long index = FindIndex(object, key.Utf8());
   if (index < 0) return E_FAIL;
   Value& member = (object.MemberBegin() + index)->value;
-  if (!member.IsArray()) return E_FAIL;
-  try {
-    value = VRNOmxJsonArray(
-        xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  if (member.GetType() != type) return E_FAIL;
+  return xcad::StatusBoundary(
+      [&] {
+        view =
+            handle_on(xcad::json::NewChildNode(*node, static_cast<std::uint32_t>(index), member));
+      },
+      E_OUTOFMEMORY);
+}
+
+}  // namespace
+
+HRESULT VRNOmxJsonObject::GetJsonArray(const VRNOmxKeyString& key, VRNOmxJsonArray& value) const {
+  return GetView(node_, key, rapidjson::kArrayType, &xcad::json::ArrayOn, value);
 }
 
 HRESULT VRNOmxJsonObject::GetJsonObject(const VRNOmxKeyString& key, VRNOmxJsonObject& value) const {
-  if (node_ == nullptr) return E_FAIL;
-  Value& object = node_->Get();
-  const long index = FindIndex(object, key.Utf8());
-  if (index < 0) return E_FAIL;
-  Value& member = (object.MemberBegin() + index)->value;
-  if (!member.IsObject()) return E_FAIL;
-  try {
-    value = VRNOmxJsonObject(
-        xcad::json::NewChildNode(*node_, static_cast<std::uint32_t>(index), member));
-  } catch (const std::exception&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return GetView(node_, key, rapidjson::kObjectType, &xcad::json::ObjectOn, value);
 }
 
 VRNUnicodeString VRNOmxJsonObject::OptString(const VRNOmxKeyString& key,
@@ -263,15 +250,13 @@ HRESULT VRNOmxJsonObject::GetKeys(VRNOmxOSet& keys) const {
   if (node_ == nullptr) return S_OK;
   const Value& object = node_->Get();
   if (!object.IsObject()) return S_OK;
-  try {
-    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
-      keys.Insert(VRNUnicodeString(it->name.GetString(), it->name.GetStringLength()));
-    }
-  } catch (const std::exception&) {
-    keys.RemoveAll();
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::UndoingBoundary(
+      [&] {
+        for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+          keys.Insert(VRNUnicodeString(it->name.GetString(), it->name.GetStringLength()));
+        }
+      },
+      [&] { keys.RemoveAll(); }, E_OUTOFMEMORY);
 }
 
 VRNOmxJsonObject& VRNOmxJsonObject::PutInteger(const VRNOmxKeyString& key, int value) {
@@ -303,7 +288,7 @@ VRNOmxJsonObject& VRNOmxJsonObject::PutBoolean(const VRNOmxKeyString& key, bool 
 VRNOmxJsonObject& VRNOmxJsonObject::PutJsonArray(const VRNOmxKeyString& key,
                                                  const VRNOmxJsonArray& value) {
   PutMember(node_, key, [&value](Node& target, xcad::json::Allocator& allocator, Value& out) {
-    return CopyContainer(value.NodeInternal(), rapidjson::kArrayType, target, allocator, out);
+    return CopyContainer(xcad::json::NodeOf(value), rapidjson::kArrayType, target, allocator, out);
   });
   return *this;
 }
@@ -311,7 +296,7 @@ VRNOmxJsonObject& VRNOmxJsonObject::PutJsonArray(const VRNOmxKeyString& key,
 VRNOmxJsonObject& VRNOmxJsonObject::PutJsonObject(const VRNOmxKeyString& key,
                                                   const VRNOmxJsonObject& value) {
   PutMember(node_, key, [&value](Node& target, xcad::json::Allocator& allocator, Value& out) {
-    return CopyContainer(value.NodeInternal(), rapidjson::kObjectType, target, allocator, out);
+    return CopyContainer(xcad::json::NodeOf(value), rapidjson::kObjectType, target, allocator, out);
   });
   return *this;
 }

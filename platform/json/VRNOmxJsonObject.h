@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 #include "VRNOmxKeyString.h"
 #include "VRNOmxOSet.h"
@@ -16,6 +15,7 @@ class VRNOmxJsonArray;
 
 namespace xcad::json {
 struct Node;
+struct HandleAccess;
 }  // namespace xcad::json
 
 /// A JSON object. A handle over shared JSON data: copies of a handle are further handles on the
@@ -98,16 +98,10 @@ class XCAD_EXPORT VRNOmxJsonObject {
   /// Adds an object member holding a copy of `value`; returns the object.
   VRNOmxJsonObject& PutJsonObject(const VRNOmxKeyString& key, const VRNOmxJsonObject& value);
 
-  /// The node behind the handle (library-internal); null only after the handle was moved from,
-  /// which then reads as an empty object.
-  const std::shared_ptr<xcad::json::Node>& NodeInternal() const { return node_; }
-  /// A handle on `node` (library-internal; see VRNOmxJsonInternal.h).
-  static VRNOmxJsonObject FromNodeInternal(std::shared_ptr<xcad::json::Node> node) {
-    return VRNOmxJsonObject(std::move(node));
-  }
-
  private:
   friend class VRNOmxJsonArray;
+  // The library's own fast paths reach the node through VRNOmxJsonInternal.h.
+  friend struct xcad::json::HandleAccess;
   explicit VRNOmxJsonObject(std::shared_ptr<xcad::json::Node> node);
   std::shared_ptr<xcad::json::Node> node_;
 };

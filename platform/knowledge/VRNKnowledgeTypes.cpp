@@ -1,9 +1,9 @@
 // Knowledge types: the type interface, the type dictionary and the parameter dictionary.
 #include <map>
 #include <mutex>
-#include <new>
 #include <utility>
 
+#include "StatusBoundaryInternal.h"
 #include "VRNCkeGlobalFunctions.h"
 #include "VRNCkeParmDictionary.h"
 #include "VRNGlobalFunctions.h"
@@ -105,7 +105,7 @@ HRESULT VRNITypeDictionary::FindType(const VRNUnicodeString& name, VRNIType_var&
 HRESULT VRNITypeDictionary::DefineType(const VRNUnicodeString& name, const VRNIType_var& supertype,
                                        VRNIType_var& type) {
   if (name.IsEmpty()) return E_INVALIDARG;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     const auto found = impl_->types.find(name);
     if (found != impl_->types.end()) {
@@ -117,9 +117,7 @@ HRESULT VRNITypeDictionary::DefineType(const VRNUnicodeString& name, const VRNIT
     impl_->types.emplace(name, made);
     type = std::move(made);
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <new>
 #include <utility>
 #include <vector>
 
+#include "StatusBoundaryInternal.h"
 #include "VRNCkeGlobalFunctions.h"
 #include "VRNCkeObjectAttrReadServices.h"
 #include "VRNCkeParmDictionary.h"
@@ -279,12 +279,7 @@ class KnowledgeObject final : public VRNICkeObject {
   }
   HRESULT SetAttribute(const VRNICkeParm_var& parameter) override {
     if (!parameter) return E_INVALIDARG;
-    try {
-      attributes_[parameter->Name()] = parameter;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return xcad::StatusBoundary([&] { attributes_[parameter->Name()] = parameter; });
   }
 
   HRESULT QueryInterface(const IID& iid, void** out) override {
@@ -366,6 +361,23 @@ VRNICkeParm_var MakeParm(const VRNUnicodeString& name, const VRNIType_var& type,
   return parm;
 }
 
+// The parameter dictionary's type of the values that a factory operation makes.
+using DictionaryType = const VRNIType_var& (VRNCkeParmDictionary::*)() const;
+
+// A new parameter named `name` of the dictionary's type `type`, its value given by `set`
+// (a setter of KnowledgeValue) from `value`; a null handle when memory runs out.
+template <typename Setter, typename Argument>
+VRNICkeParm_var MakeSetParm(const VRNUnicodeString& name, DictionaryType type, Setter set,
+                            const Argument& value) {
+  return xcad::ValueBoundary(VRNICkeParm_var(), [&] {
+    KnowledgeValue* held = nullptr;
+    VRNICkeParm_var parm =
+        MakeParm(name, (VRNCkeGlobalFunctions::GetParmDictionary()->*type)(), &held);
+    (held->*set)(value);
+    return parm;
+  });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -417,108 +429,52 @@ const VRNMetaClass* VRNICkeVolatileFactory::MetaObject() {
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateString(const VRNUnicodeString& name,
                                                      const VRNUnicodeString& value) {
-  try {
-    KnowledgeValue* held = nullptr;
-    VRNICkeParm_var parm =
-        MakeParm(name, VRNCkeGlobalFunctions::GetParmDictionary()->GetStringType(), &held);
-    held->SetString(value);
-    return parm;
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+  return MakeSetParm(name, &VRNCkeParmDictionary::GetStringType, &KnowledgeValue::SetString, value);
 }
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateInteger(const VRNUnicodeString& name, int value) {
-  try {
-    KnowledgeValue* held = nullptr;
-    VRNICkeParm_var parm =
-        MakeParm(name, VRNCkeGlobalFunctions::GetParmDictionary()->GetIntegerType(), &held);
-    held->SetInteger(value);
-    return parm;
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+  return MakeSetParm(name, &VRNCkeParmDictionary::GetIntegerType, &KnowledgeValue::SetInteger,
+                     value);
 }
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateReal(const VRNUnicodeString& name, double value) {
-  try {
-    KnowledgeValue* held = nullptr;
-    VRNICkeParm_var parm =
-        MakeParm(name, VRNCkeGlobalFunctions::GetParmDictionary()->GetRealType(), &held);
-    held->SetReal(value);
-    return parm;
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+  return MakeSetParm(name, &VRNCkeParmDictionary::GetRealType, &KnowledgeValue::SetReal, value);
 }
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateBoolean(const VRNUnicodeString& name, bool value) {
-  try {
-    KnowledgeValue* held = nullptr;
-    VRNICkeParm_var parm =
-        MakeParm(name, VRNCkeGlobalFunctions::GetParmDictionary()->GetBooleanType(), &held);
-    held->SetBoolean(value);
-    return parm;
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+  return MakeSetParm(name, &VRNCkeParmDictionary::GetBooleanType, &KnowledgeValue::SetBoolean,
+                     value);
 }
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateTime(const VRNUnicodeString& name,
                                                    const VRNTime& value) {
-  try {
-    KnowledgeValue* held = nullptr;
-    VRNICkeParm_var parm =
-        MakeParm(name, VRNCkeGlobalFunctions::GetParmDictionary()->GetTimeType(), &held);
-    held->SetTime(value);
-    return parm;
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+  return MakeSetParm(name, &VRNCkeParmDictionary::GetTimeType, &KnowledgeValue::SetTime, value);
 }
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateEnumeration(const VRNUnicodeString& name, int code) {
-  try {
-    KnowledgeValue* held = nullptr;
-    VRNICkeParm_var parm =
-        MakeParm(name, VRNCkeGlobalFunctions::GetParmDictionary()->GetEnumerationType(), &held);
-    held->SetInteger(code);
-    return parm;
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+  // Enumeration values are held as their integer code.
+  return MakeSetParm(name, &VRNCkeParmDictionary::GetEnumerationType, &KnowledgeValue::SetInteger,
+                     code);
 }
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateList(const VRNUnicodeString& name,
                                                    const VRNListValVRNICkeParm_var& items) {
-  try {
+  return xcad::ValueBoundary(VRNICkeParm_var(), [&] {
     auto list = VRNIList_var::Adopt(new KnowledgeList());
     for (const VRNICkeParm_var& item : items) list->Append(item);
-    KnowledgeValue* held = nullptr;
-    VRNICkeParm_var parm =
-        MakeParm(name, VRNCkeGlobalFunctions::GetParmDictionary()->GetListType(), &held);
-    held->SetObject(list);
-    return parm;
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+    return MakeSetParm(name, &VRNCkeParmDictionary::GetListType, &KnowledgeValue::SetObject,
+                       VRNBaseUnknown_var(list));
+  });
 }
 
 VRNICkeParm_var VRNICkeVolatileFactory::CreateParm(const VRNUnicodeString& name,
                                                    const VRNIType_var& type) {
-  try {
-    return MakeParm(name, type);
-  } catch (const std::bad_alloc&) {
-    return VRNICkeParm_var();
-  }
+  return xcad::ValueBoundary(VRNICkeParm_var(), [&] { return MakeParm(name, type); });
 }
 
 VRNBaseUnknown_var VRNICkeVolatileFactory::CreateObject(const VRNIType_var& type) {
-  try {
-    return VRNBaseUnknown_var::Adopt(new KnowledgeObject(type));
-  } catch (const std::bad_alloc&) {
-    return VRNBaseUnknown_var();
-  }
+  return xcad::ValueBoundary(VRNBaseUnknown_var(),
+                             [&] { return VRNBaseUnknown_var::Adopt(new KnowledgeObject(type)); });
 }
 
 VRNICkeVolatileFactory_var VRNCkeGlobalFunctions::GetVolatileFactory() {
@@ -537,20 +493,20 @@ HRESULT VRNCkeObjectAttrReadServices::GetListOfAttributes(
   out_names.RemoveAll();
   out_parameters.RemoveAll();
   if (!object) return E_POINTER;
-  try {
-    out_names.Reserve(names.Size());
-    out_parameters.Reserve(names.Size());
-    for (const VRNUnicodeString& name : names) {
-      VRNICkeParm_var parameter = object->GetAttribute(name);
-      // An unknown attribute reads as an unset parameter of no type, keeping the pairing.
-      if (!parameter) parameter = MakeParm(name, VRNIType_var());
-      out_names.Append(name);
-      out_parameters.Append(std::move(parameter));
-    }
-  } catch (const std::bad_alloc&) {
-    out_names.RemoveAll();
-    out_parameters.RemoveAll();
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::UndoingBoundary(
+      [&] {
+        out_names.Reserve(names.Size());
+        out_parameters.Reserve(names.Size());
+        for (const VRNUnicodeString& name : names) {
+          VRNICkeParm_var parameter = object->GetAttribute(name);
+          // An unknown attribute reads as an unset parameter of no type, keeping the pairing.
+          if (!parameter) parameter = MakeParm(name, VRNIType_var());
+          out_names.Append(name);
+          out_parameters.Append(std::move(parameter));
+        }
+      },
+      [&] {
+        out_names.RemoveAll();
+        out_parameters.RemoveAll();
+      });
 }

@@ -2,9 +2,10 @@
 
 #include <map>
 #include <mutex>
-#include <new>
 #include <string>
 #include <utility>
+
+#include "StatusBoundaryInternal.h"
 
 namespace {
 
@@ -28,22 +29,16 @@ LateTypeKey KeyOf(const char* late_type, const char* implementation) {
 
 VRNObject::VRNObject(const char* late_type, const char* implementation) {
   if (late_type == nullptr || *late_type == '\0') return;
-  VRNLateTypeFactory factory = nullptr;
-  try {
-    LateTypeRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.factories.find(KeyOf(late_type, implementation));
-    if (found != registry.factories.end()) factory = found->second;
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  const VRNLateTypeFactory factory =
+      xcad::ValueBoundary<VRNLateTypeFactory>(nullptr, [&]() -> VRNLateTypeFactory {
+        LateTypeRegistry& registry = Registry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        auto found = registry.factories.find(KeyOf(late_type, implementation));
+        return found != registry.factories.end() ? found->second : nullptr;
+      });
   if (factory == nullptr) return;
   // The factory is customer code: whatever it throws means the object cannot be made.
-  try {
-    impl_ = factory(late_type);
-  } catch (...) {
-    impl_ = nullptr;
-  }
+  impl_ = xcad::ValueBoundary<VRNBaseUnknown*>(nullptr, [&] { return factory(late_type); });
 }
 
 VRNObject::~VRNObject() {
@@ -73,14 +68,11 @@ VRNBaseUnknown* VRNObject::GetImpl(int level) {
 HRESULT VRNObject::RegisterLateType(const char* late_type, VRNLateTypeFactory factory,
                                     const char* implementation) {
   if (late_type == nullptr || *late_type == '\0' || factory == nullptr) return E_INVALIDARG;
-  try {
+  return xcad::StatusBoundary([&] {
     LateTypeRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     registry.factories[KeyOf(late_type, implementation)] = factory;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  });
 }
 
 HRESULT VRNObject::UnregisterLateType(const char* late_type, const char* implementation) {

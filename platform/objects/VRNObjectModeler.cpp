@@ -8,11 +8,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "StatusBoundaryInternal.h"
 #include "VRNFillDictionary.h"
 #include "VRNOMModule.h"
 
@@ -76,14 +76,12 @@ VRNMetaClass* fct_InitMetaObjectItf(const IID& iid, const VRNMetaClass* base, co
   if (name == nullptr) return nullptr;
   ModelerState& state = State();
   std::lock_guard<std::recursive_mutex> lock(state.mutex);
-  try {
+  return xcad::ValueBoundary<VRNMetaClass*>(nullptr, [&] {
     auto meta = std::make_unique<VRNMetaClass>(iid, base, name, framework);
     VRNMetaClass* made = meta.get();
     state.metas.push_back(std::move(meta));
     return made;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  });
 }
 
 bool fct_InitMetaObjectItfEpilog(VRNMetaClass* meta, const char* framework, const IID& iid) {
@@ -100,7 +98,7 @@ const VRNMetaClass* fct_RetrieveMetaObject(const char* class_name, ENUMTypeOfCla
   if (class_name == nullptr) return nullptr;
   ModelerState& state = State();
   std::lock_guard<std::recursive_mutex> lock(state.mutex);
-  try {
+  return xcad::ValueBoundary<const VRNMetaClass*>(nullptr, [&]() -> const VRNMetaClass* {
     auto found = state.classes.find(class_name);
     if (found != state.classes.end()) return found->second;
     auto meta = std::make_unique<VRNMetaClass>(IdentifierFromName(class_name), base, class_name,
@@ -110,9 +108,7 @@ const VRNMetaClass* fct_RetrieveMetaObject(const char* class_name, ENUMTypeOfCla
     state.metas.push_back(std::move(meta));
     state.classes.emplace(class_name, made);
     return made;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  });
 }
 
 }  // namespace zeb::internal
@@ -125,12 +121,7 @@ HRESULT VRNFillDictionary::Register(const IID& iid, const VRNMetaClass* meta) {
   ModelerState& state = State();
   std::lock_guard<std::recursive_mutex> lock(state.mutex);
   if (const VRNMetaClass* known = FindLocked(state, iid)) return known == meta ? S_FALSE : E_FAIL;
-  try {
-    state.dictionary.emplace_back(iid, meta);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary([&] { state.dictionary.emplace_back(iid, meta); });
 }
 
 const VRNMetaClass* VRNFillDictionary::Find(const IID& iid) {
@@ -157,11 +148,8 @@ VRNOMModule::VRNOMModule(const VRNOMModuleDescription& description) : descriptio
   }
   ModelerState& state = State();
   std::lock_guard<std::recursive_mutex> lock(state.mutex);
-  try {
-    state.modules.push_back(this);
-  } catch (const std::bad_alloc&) {
-    // An unknown module only means its interfaces are not found through the dictionary.
-  }
+  // A module left unknown only means its interfaces are not found through the dictionary.
+  xcad::ActionBoundary([&] { state.modules.push_back(this); });
 }
 
 VRNOMModule::~VRNOMModule() {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "PLMManageContext.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNAdpConnectionServices.h"
 #include "VRNAdpDictionaryServices.h"
 #include "VRNAdpSessionRegistryInternal.h"
@@ -104,7 +104,7 @@ Environment MakeEnvironment(const VRNString& provider, const VRNString& identifi
 
 HRESULT VRNAdpSessionRegistry::ConnectProvider(const VRNString& provider) {
   if (provider.IsEmpty()) return E_INVALIDARG;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::lock_guard<std::mutex> lock(StateMutex());
     State& state = TheState();
     if (std::find(state.connected.begin(), state.connected.end(), provider) !=
@@ -114,9 +114,7 @@ HRESULT VRNAdpSessionRegistry::ConnectProvider(const VRNString& provider) {
     EnsureProvider(state, provider);
     state.connected.push_back(provider);
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VRNAdpSessionRegistry::DisconnectProvider(const VRNString& provider) {
@@ -130,20 +128,18 @@ HRESULT VRNAdpSessionRegistry::DisconnectProvider(const VRNString& provider) {
 
 HRESULT VRNAdpSessionRegistry::DeclareProvider(const VRNString& provider) {
   if (provider.IsEmpty()) return E_INVALIDARG;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::lock_guard<std::mutex> lock(StateMutex());
     EnsureProvider(TheState(), provider);
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VRNAdpSessionRegistry::AddEnvironment(const VRNString& provider,
                                               const VRNString& identifier,
                                               const VRNUnicodeString& display_name) {
   if (provider.IsEmpty() || identifier.IsEmpty()) return E_INVALIDARG;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     Environment fresh = MakeEnvironment(provider, identifier, display_name);
     std::lock_guard<std::mutex> lock(StateMutex());
     Provider& entry = EnsureProvider(TheState(), provider);
@@ -155,9 +151,7 @@ HRESULT VRNAdpSessionRegistry::AddEnvironment(const VRNString& provider,
     }
     entry.environments.push_back(std::move(fresh));
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VRNAdpSessionRegistry::RemoveEnvironment(const VRNString& provider,
@@ -177,13 +171,11 @@ HRESULT VRNAdpSessionRegistry::RemoveEnvironment(const VRNString& provider,
 }
 
 HRESULT VRNAdpSessionRegistry::SetImposedContext(const VRNUnicodeString& identifier) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::lock_guard<std::mutex> lock(StateMutex());
     TheState().imposed = identifier;
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VRNAdpSessionRegistry::ClearImposedContext() {
@@ -201,7 +193,7 @@ void VRNAdpSessionRegistry::Clear() {
 namespace xcad::platform {
 
 HRESULT ReplaceRegistryContent(const RegistryContent& content) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     State fresh;
     std::set<std::string> provider_names;
     for (const RegistryProvider& provider : content.providers) {
@@ -228,15 +220,13 @@ HRESULT ReplaceRegistryContent(const RegistryContent& content) {
     std::lock_guard<std::mutex> lock(StateMutex());
     std::swap(fresh, TheState());
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 }  // namespace xcad::platform
 
 HRESULT VRNAdpConnectionServices::GetConnectedProviders(VRNListValVRNString& providers) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     VRNListValVRNString result;
     {
       std::lock_guard<std::mutex> lock(StateMutex());
@@ -244,15 +234,13 @@ HRESULT VRNAdpConnectionServices::GetConnectedProviders(VRNListValVRNString& pro
     }
     providers = std::move(result);
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VRNAdpDictionaryServices::ListEnvironments(const VRNString& provider,
                                                    VRNListValVRNString& identifiers,
                                                    VRNListValVRNUnicodeString& display_names) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     VRNListValVRNString ids;
     VRNListValVRNUnicodeString names;
     {
@@ -267,9 +255,7 @@ HRESULT VRNAdpDictionaryServices::ListEnvironments(const VRNString& provider,
     identifiers = std::move(ids);
     display_names = std::move(names);
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VRNAdpDictionaryServices::GetEnvironment(const VRNString& provider,
@@ -290,13 +276,11 @@ HRESULT VRNAdpDictionaryServices::GetEnvironment(const VRNString& provider,
 }
 
 HRESULT PLMManageContext::GetImposedContext(VRNUnicodeString& identifier) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::lock_guard<std::mutex> lock(StateMutex());
     const State& state = TheState();
     if (!state.imposed) return E_FAIL;
     identifier = *state.imposed;
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }

@@ -1,8 +1,8 @@
 // Loading the PLM session registry from JSON text or a JSON file.
-#include <new>
 #include <string>
 
 #include "BackendFilesInternal.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNAdpSessionRegistry.h"
 #include "VRNAdpSessionRegistryInternal.h"
 #include "VRNOmxJsonArray.h"
@@ -64,7 +64,7 @@ bool ReadProvider(const VRNOmxJsonObject& node, RegistryProvider& provider) {
 }  // namespace
 
 HRESULT VRNAdpSessionRegistry::LoadFromJson(const VRNUnicodeString& text) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     VRNOmxJsonObject root;
     if (FAILED(root.LoadFromString(VRNOmxUTF8String(text))) || !root.IsValidJsonObject()) {
       return E_FAIL;
@@ -86,23 +86,17 @@ HRESULT VRNAdpSessionRegistry::LoadFromJson(const VRNUnicodeString& text) {
       content.imposed_context = std::move(imposed);
     }
     return SUCCEEDED(xcad::platform::ReplaceRegistryContent(content)) ? S_OK : E_FAIL;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT VRNAdpSessionRegistry::LoadFromFile(const char* path) {
   if (path == nullptr) return E_INVALIDARG;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::string content;
     std::string error;
     if (xcad::backend::ReadWholeFile(path, content, error) != xcad::backend::FileReadStatus::kOk) {
       return E_FAIL;
     }
     return LoadFromJson(VRNUnicodeString(std::move(content)));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <mutex>
-#include <new>
 #include <utility>
+
+#include "StatusBoundaryInternal.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ std::string BaseName(const char* path) {
 }  // namespace
 
 void VRNOmx::LogError(int severity, const char* file, int line, const char* tag, const char* text) {
-  try {
+  // The trace is best effort: a report that cannot be built is dropped, never thrown.
+  xcad::ActionBoundary([&] {
     VRNOmxErrorEntry entry;
     entry.severity = severity;
     entry.file = BaseName(file);
@@ -52,9 +54,7 @@ void VRNOmx::LogError(int severity, const char* file, int line, const char* tag,
     std::fprintf(stderr, "%s\n", entry.formatted.c_str());
     std::fflush(stderr);
     if (TraceHook()) TraceHook()(entry);
-  } catch (...) {
-    // The trace is best effort: a report that cannot be built is dropped, never thrown.
-  }
+  });
 }
 
 void VRNOmx::LogError(int severity, const char* file, int line, const char* tag,

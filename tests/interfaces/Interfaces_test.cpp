@@ -11,6 +11,7 @@
 #include "PLMIPSIUEIdentificationSet.h"
 #include "PLMIPSIUserExitManager.h"
 #include "SessKitInternalMarker.h"
+#include "TestImplementation.h"
 #include "VRNFillDictionary.h"
 #include "VRNIPsiModelAttributes.h"
 #include "VRNIPsiModelAttributes_var.h"
@@ -120,21 +121,10 @@ TEST(SessKitInterfaces, ExportedConstantsAndMarker) {
 // `override`, and is instantiated: the test builds only when the interface declares exactly
 // these operations, with these forms, and no other pure one.
 
-// A test object offering one interface I through QueryInterface.
+// A test object offering one interface I, which counts the calls of its own operations.
 template <typename I>
-class Offering : public I {
+class Offering : public xcad::test::Implementing<I> {
  public:
-  HRESULT QueryInterface(const IID& iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (iid == I::ClassId() || iid == IID_VRNBaseUnknown) {
-      this->AddRef();
-      *out = static_cast<I*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  using I::QueryInterface;
   int calls = 0;
 
  protected:

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "PLMPSIHelpParamValuation.h"
 #include "PLMPSISessionHelpers.h"
 #include "TestChildProcess.h"
+#include "TestImplementation.h"
 #include "TestSupport.h"
 #include "VRNAdpSessionRegistry.h"
 #include "VRNCkeGlobalFunctions.h"
@@ -40,8 +40,8 @@ constexpr UEType kReference = PLMPSISessionHelpers::VRNPLMUEReference;
 constexpr UEType kRepresentation = PLMPSISessionHelpers::VRNPLMUERepresentation;
 
 // ---------------------------------------------------------------------------------------------
-// Customer code: the two exit managers and their help-parameter user exit, driven by a script
-// that each test sets.
+// Customer code: the two exit managers and their help-parameter user exit, driven by the script
+// of the running test.
 
 struct ExitScript {
   std::vector<PLMPSIHelpParamInfos> declarations[2];
@@ -51,68 +51,69 @@ struct ExitScript {
   std::vector<std::string> environments;  // environments the managers were asked about
   int live = 0;                           // customer objects not yet deleted
 };
-ExitScript script;
 
+// A customer object of interface I, counted in its script while it lives.
 template <typename I>
-class Offering : public I {
+class Customer : public xcad::test::Implementing<I> {
  public:
-  Offering() { ++script.live; }
-  ~Offering() override { --script.live; }
-  HRESULT QueryInterface(const IID& iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (iid == I::ClassId() || iid == IID_VRNBaseUnknown) {
-      this->AddRef();
-      *out = static_cast<I*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  using I::QueryInterface;
+  explicit Customer(ExitScript& script) : script_(script) { ++script_.live; }
+  ~Customer() override { --script_.live; }
+
+ protected:
+  ExitScript& script_;
 };
 
-class HelpParamValues final : public Offering<PLMIPSIUEHelpParamValues> {
+class HelpParamValues final : public Customer<PLMIPSIUEHelpParamValues> {
  public:
-  explicit HelpParamValues(int kind) : kind_(kind) {}
+  HelpParamValues(ExitScript& script, int kind) : Customer(script), kind_(kind) {}
   HRESULT GetListOfHelpParamInfos(VRNListValPLMPSIHelpParamInfos& infos) override {
-    for (const PLMPSIHelpParamInfos& declaration : script.declarations[kind_]) {
+    for (const PLMPSIHelpParamInfos& declaration : script_.declarations[kind_]) {
       infos.Append(declaration);
     }
-    return script.infos_answer;
+    return script_.infos_answer;
   }
 
  private:
-  int kind_;
+  const int kind_;
 };
 
-class ExitManager final : public Offering<PLMIPSIUserExitManager> {
+class ExitManager final : public Customer<PLMIPSIUserExitManager> {
  public:
-  explicit ExitManager(int kind) : kind(kind) {}
+  ExitManager(ExitScript& script, int kind) : Customer(script), kind(kind) {}
   HRESULT HasUserExit(const IID& iid, const VRNString&) override {
     return iid == IID_PLMIPSIUEHelpParamValues ? S_OK : S_FALSE;
   }
   HRESULT GetUserExit(const IID& iid, void** out, const VRNString& environment) override {
     *out = nullptr;
-    script.environments.push_back(environment.Str());
+    script_.environments.push_back(environment.Str());
     if (iid != IID_PLMIPSIUEHelpParamValues) return E_NOINTERFACE;
-    if (FAILED(script.exit_answer)) return script.exit_answer;
-    if (!script.give_exit) return S_FALSE;
-    *out = static_cast<PLMIPSIUEHelpParamValues*>(new HelpParamValues(kind));
+    if (FAILED(script_.exit_answer)) return script_.exit_answer;
+    if (!script_.give_exit) return S_FALSE;
+    *out = static_cast<PLMIPSIUEHelpParamValues*>(new HelpParamValues(script_, kind));
     return S_OK;
   }
   const int kind;
 };
 
 // An object that offers no exit-manager interface.
-class NotAManager final : public VRNBaseUnknown {
+class NotAManager final : public Customer<VRNBaseUnknown> {
  public:
-  NotAManager() { ++script.live; }
-  ~NotAManager() override { --script.live; }
+  using Customer::Customer;
 };
 
-VRNBaseUnknown* MakeReferenceManager(const char*) { return new ExitManager(0); }
-VRNBaseUnknown* MakeRepresentationManager(const char*) { return new ExitManager(1); }
-VRNBaseUnknown* MakeNotAManager(const char*) { return new NotAManager; }
+// The platform makes the customer's objects through plain factory functions, which carry no
+// context: they find the running test's script through this binding, which the fixture sets
+// for the duration of one test only.
+ExitScript* running_script = nullptr;
+
+template <typename T, int... kind>
+VRNBaseUnknown* Make(const char*) {
+  if (running_script == nullptr) {
+    ADD_FAILURE() << "customer object made outside a test";
+    return nullptr;
+  }
+  return new T(*running_script, kind...);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Fixture: a fresh settings folder, a provider "PLM1" with environments KDR and ENV2, and the
@@ -121,26 +122,23 @@ VRNBaseUnknown* MakeNotAManager(const char*) { return new NotAManager; }
 class UserExitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("xcad-userexits-" + std::to_string(random()) + std::to_string(random()));
-    ASSERT_TRUE(std::filesystem::create_directory(folder_));
-    xcad::test::SetEnv("XCAD_SETTINGS_DIR", folder_.string().c_str());
+    ASSERT_FALSE(folder_.Path().empty());
+    xcad::test::SetEnv("XCAD_SETTINGS_DIR", folder_.Path().c_str());
     SetUpSession();
   }
 
   // The provider, its environments and the customer's managers, over the settings folder that
   // XCAD_SETTINGS_DIR names.
   void SetUpSession() {
+    running_script = &script_;
     xcad::platform::ResetRepositoriesForTesting();
     VRNAdpSessionRegistry::Clear();
     ASSERT_EQ(VRNAdpSessionRegistry::ConnectProvider("PLM1"), S_OK);
     ASSERT_EQ(VRNAdpSessionRegistry::AddEnvironment("PLM1", "KDR", "Kernel"), S_OK);
     ASSERT_EQ(VRNAdpSessionRegistry::AddEnvironment("PLM1", "ENV2", "Second"), S_OK);
-    ASSERT_EQ(VRNObject::RegisterLateType("Reference_ExitManager", &MakeReferenceManager), S_OK);
-    ASSERT_EQ(VRNObject::RegisterLateType("Representation_ExitManager", &MakeRepresentationManager),
+    ASSERT_EQ(VRNObject::RegisterLateType("Reference_ExitManager", &Make<ExitManager, 0>), S_OK);
+    ASSERT_EQ(VRNObject::RegisterLateType("Representation_ExitManager", &Make<ExitManager, 1>),
               S_OK);
-    script = ExitScript();
     ASSERT_EQ(PLMPSISessionHelpers::GetSessionHelpers(helpers_), S_OK);
   }
 
@@ -149,9 +147,8 @@ class UserExitsTest : public ::testing::Test {
     VRNObject::UnregisterLateType("Representation_ExitManager");
     VRNAdpSessionRegistry::Clear();
     xcad::platform::ResetRepositoriesForTesting();
-    EXPECT_EQ(script.live, 0) << "customer objects leaked";
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    running_script = nullptr;
+    EXPECT_EQ(script_.live, 0) << "customer objects leaked";
   }
 
   static VRNSysPreferenceRepository* Prefs() {
@@ -161,9 +158,8 @@ class UserExitsTest : public ::testing::Test {
   static void NewProcess() { xcad::platform::ResetRepositoriesForTesting(); }
 
   std::string PrefsFile() const {
-    return (folder_ / xcad::platform::RepositoryFileName(
-                          xcad::platform::RepositoryKind::kPreferences, "PLMSessionHelpers"))
-        .string();
+    return folder_.File(xcad::platform::RepositoryFileName(
+        xcad::platform::RepositoryKind::kPreferences, "PLMSessionHelpers"));
   }
 
   // Writes, commits and saves stored values.
@@ -235,7 +231,8 @@ class UserExitsTest : public ::testing::Test {
     return VRNIValue_var::Adopt(list[position].GetParamValue());
   }
 
-  std::filesystem::path folder_;
+  xcad::test::TempFolder folder_{"xcad-userexits-"};
+  ExitScript script_;
   PLMPSISessionHelpers* helpers_ = nullptr;
 };
 
@@ -243,9 +240,14 @@ class UserExitsTest : public ::testing::Test {
 // Exit managers.
 
 TEST_F(UserExitsTest, ManagersByLateType) {
-  PLMIPSIUserExitManager* manager = reinterpret_cast<PLMIPSIUserExitManager*>(&script);
-  EXPECT_EQ(PLMPSISessionHelpers::GetPLMUEManager(static_cast<UEType>(2), manager), E_FAIL);
-  EXPECT_EQ(manager, nullptr);
+  PLMIPSIUserExitManager* manager = nullptr;
+  {
+    // The out pointer is cleared even when it held a manager.
+    ExitManager earlier(script_, 0);
+    manager = &earlier;
+    EXPECT_EQ(PLMPSISessionHelpers::GetPLMUEManager(static_cast<UEType>(2), manager), E_FAIL);
+    EXPECT_EQ(manager, nullptr);
+  }
 
   ASSERT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kReference, manager), S_OK);
   ASSERT_NE(manager, nullptr);
@@ -256,7 +258,7 @@ TEST_F(UserExitsTest, ManagersByLateType) {
   ASSERT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kRepresentation, manager), S_OK);
   EXPECT_EQ(static_cast<ExitManager*>(manager)->kind, 1);
   manager->Release();
-  EXPECT_EQ(script.live, 0);
+  EXPECT_EQ(script_.live, 0);
 }
 
 TEST_F(UserExitsTest, ManagerThatCannotBeHad) {
@@ -265,10 +267,10 @@ TEST_F(UserExitsTest, ManagerThatCannotBeHad) {
   EXPECT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kReference, manager), E_FAIL);
   EXPECT_EQ(manager, nullptr);
 
-  ASSERT_EQ(VRNObject::RegisterLateType("Reference_ExitManager", &MakeNotAManager), S_OK);
+  ASSERT_EQ(VRNObject::RegisterLateType("Reference_ExitManager", &Make<NotAManager>), S_OK);
   EXPECT_EQ(PLMPSISessionHelpers::GetPLMUEManager(kReference, manager), E_FAIL);
   EXPECT_EQ(manager, nullptr);
-  EXPECT_EQ(script.live, 0);  // the object made for nothing is gone
+  EXPECT_EQ(script_.live, 0);  // the object made for nothing is gone
 
   VRNListValPLMPSIHelpParamValuation list;
   EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), E_FAIL);
@@ -286,7 +288,7 @@ TEST_F(UserExitsTest, EveryKindReadsBackAfterSave) {
   const PLMPSIHelpParamInfos path = Declare(kLongString, "Path");
   const PLMPSIHelpParamInfos enabled = Declare(kBoolean, "Enabled");
   const PLMPSIHelpParamInfos limit = Declare(kInteger, "Limit");
-  script.declarations[0] = {label, depth, count, path, enabled, limit};
+  script_.declarations[0] = {label, depth, count, path, enabled, limit};
 
   {
     VRNListValPLMPSIHelpParamValuation values;
@@ -298,7 +300,7 @@ TEST_F(UserExitsTest, EveryKindReadsBackAfterSave) {
     values.Append(Valuation(limit, Integer(7, false)));
     ASSERT_EQ(helpers_->SetParamValue(kReference, values, "KDR"), S_OK);
   }
-  EXPECT_EQ(script.environments, std::vector<std::string>{"KDR"});
+  EXPECT_EQ(script_.environments, std::vector<std::string>{"KDR"});
 
   NewProcess();
   EXPECT_TRUE(HasInt("KDR.Count", 42));
@@ -318,7 +320,7 @@ TEST_F(UserExitsTest, EveryKindReadsBackAfterSave) {
   EXPECT_NE(ValueOf(read, 5)->AsBoolean(), 0);
   for (int p = 1; p <= read.Size(); ++p) {
     EXPECT_NE(ValueOf(read, p)->IsSet(), 0);
-    EXPECT_EQ(read[p].GetParamInfos() == script.declarations[0][p - 1], 1);
+    EXPECT_EQ(read[p].GetParamInfos() == script_.declarations[0][p - 1], 1);
   }
   // "Limit" was stored as not set, without a value: it is left out.
 }
@@ -360,10 +362,10 @@ const RoundTrip kRoundTrips[] = {
 class UserExitsNewProcessTest : public UserExitsTest {
  protected:
   // Declares every parameter of the round trip on the reference manager's exit.
-  static void DeclareRoundTrip() {
-    script.declarations[0].clear();
+  void DeclareRoundTrip() {
+    script_.declarations[0].clear();
     for (const RoundTrip& row : kRoundTrips) {
-      script.declarations[0].push_back(Declare(row.type, row.name));
+      script_.declarations[0].push_back(Declare(row.type, row.name));
     }
   }
   // A value of `type` made from `text`; not set when `text` is null.
@@ -494,7 +496,7 @@ TEST_F(UserExitsTest, ReadingStoredValues) {
     std::filesystem::remove(PrefsFile());
     NewProcess();
     c.store();
-    script.declarations[0] = {Declare(c.type, "P")};
+    script_.declarations[0] = {Declare(c.type, "P")};
 
     VRNListValPLMPSIHelpParamValuation list;
     list.Append(Valuation(Declare(kString, "Stale"), Text("x")));
@@ -518,13 +520,13 @@ TEST_F(UserExitsTest, ReadingWithoutDeclarations) {
 
   // The manager's and the exit's answers come back as they came.
   const HRESULT refused = VRNMakeStatus(0x80040201u);
-  script.exit_answer = refused;
+  script_.exit_answer = refused;
   EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), refused);
-  script.exit_answer = S_OK;
-  script.give_exit = false;
+  script_.exit_answer = S_OK;
+  script_.give_exit = false;
   EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), S_FALSE);
-  script.give_exit = true;
-  script.infos_answer = E_OUTOFMEMORY;
+  script_.give_exit = true;
+  script_.infos_answer = E_OUTOFMEMORY;
   EXPECT_EQ(helpers_->GetListParamValue(kReference, list, "KDR"), E_OUTOFMEMORY);
   EXPECT_EQ(list.Size(), 0);
 }
@@ -535,7 +537,7 @@ TEST_F(UserExitsTest, ReadingWithoutDeclarations) {
 TEST_F(UserExitsTest, StoringBooleansAndUnsetValues) {
   const PLMPSIHelpParamInfos enabled = Declare(kBoolean, "Enabled");
   const PLMPSIHelpParamInfos depth = Declare(kReal, "Depth");
-  script.declarations[1] = {enabled, depth};
+  script_.declarations[1] = {enabled, depth};
   StoreReal("ENV2.Depth", 9.5);
 
   VRNListValPLMPSIHelpParamValuation values;
@@ -556,7 +558,7 @@ TEST_F(UserExitsTest, StoringBooleansAndUnsetValues) {
 
 TEST_F(UserExitsTest, StoringAnUndeclaredKindWritesOnlyItsMark) {
   const PLMPSIHelpParamInfos odd = Declare(static_cast<Type>(9), "Odd");
-  script.declarations[0] = {odd};
+  script_.declarations[0] = {odd};
   VRNListValPLMPSIHelpParamValuation values;
   values.Append(Valuation(odd, Integer(3)));
   EXPECT_EQ(helpers_->SetParamValue(kReference, values, "KDR"), S_OK);
@@ -567,7 +569,7 @@ TEST_F(UserExitsTest, StoringAnUndeclaredKindWritesOnlyItsMark) {
 
 TEST_F(UserExitsTest, FailedStoreLeavesTheRepositoryAsItWas) {
   const PLMPSIHelpParamInfos count = Declare(kInteger, "Count");
-  script.declarations[0] = {count};
+  script_.declarations[0] = {count};
   StoreInt("KDR.Count", 1);
   StoreInt("KDR.Count.IsSet", 1);
   const std::string before = xcad::test::ReadFile(PrefsFile());
@@ -612,14 +614,14 @@ TEST_F(UserExitsTest, StoringAnEmptyListCommitsAndSaves) {
 
 TEST_F(UserExitsTest, EnvironmentGivenOrCurrent) {
   const PLMPSIHelpParamInfos count = Declare(kInteger, "Count");
-  script.declarations[0] = {count};
+  script_.declarations[0] = {count};
   VRNListValPLMPSIHelpParamValuation values;
   values.Append(Valuation(count, Integer(11)));
 
   // No environment given: the current one (KDR, the fallback among KDR and ENV2).
   ASSERT_EQ(helpers_->SetParamValue(kReference, values, ""), S_OK);
   EXPECT_TRUE(HasInt("KDR.Count", 11));
-  EXPECT_EQ(script.environments.back(), "KDR");
+  EXPECT_EQ(script_.environments.back(), "KDR");
 
   // An environment the dictionary does not know: its failure, nothing written.
   VRNIAdpEnvironment* unknown = nullptr;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,17 +35,7 @@ class SessionTest : public ::testing::Test {
   }
 
   // A new, empty folder under the system's temporary folder.
-  static std::string MakeFreshFolder() {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::filesystem::path candidate =
-          std::filesystem::temp_directory_path() /
-          ("xcad-session-test-" + std::to_string(random()) + std::to_string(random()));
-      std::error_code error;
-      if (std::filesystem::create_directory(candidate, error)) return candidate.string();
-    }
-    return std::string();
-  }
+  static std::string MakeFreshFolder() { return xcad::test::MakeFreshFolder("xcad-session-test-"); }
 
   // Connects `provider` with environments named by `identifiers` ("<id> name" as display).
   static void Connect(const char* provider, const std::vector<std::string>& identifiers) {

@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <random>
-#include <system_error>
-#include <vector>
 
+#include "TestHost.h"
 #include "TestSupport.h"
 
 namespace xcad::test {
@@ -20,30 +17,29 @@ constexpr char kMarkerVariable[] = "XCAD_TEST_CHILD_MARKER";
 }  // namespace
 
 bool RunTestInChildProcess(const std::string& test_name) {
-  const std::vector<std::string> arguments = ::testing::internal::GetArgvs();
-  if (arguments.empty()) {
+  const std::string program = host::ExecutablePath();
+  if (program.empty()) {
     ADD_FAILURE() << "the test executable's path is unknown";
     return false;
   }
   // The command goes through the host's shell; a path or name with a quote would change it.
-  const std::string& program = arguments[0];
   if (program.find('"') != std::string::npos ||
       test_name.find_first_of("\"' ") != std::string::npos) {
     ADD_FAILURE() << "cannot quote " << program << " / " << test_name;
     return false;
   }
-  std::random_device random;
-  const std::filesystem::path marker =
-      std::filesystem::temp_directory_path() /
-      ("xcad-child-" + std::to_string(random()) + std::to_string(random()) + ".ok");
-  SetEnv(kMarkerVariable, marker.string().c_str());
+  const TempFolder folder("xcad-child-");
+  if (folder.Path().empty()) {
+    ADD_FAILURE() << "no folder for the child's marker";
+    return false;
+  }
+  const std::string marker = folder.File("child.ok");
+  SetEnv(kMarkerVariable, marker.c_str());
   // One quoted program path then plain arguments: both sh and cmd.exe run it as meant.
   const std::string command = "\"" + program + "\" --gtest_filter=" + test_name;
   const int status = std::system(command.c_str());
   SetEnv(kMarkerVariable, nullptr);
-  const bool reported = ReadFile(marker.string()) == "ok";
-  std::error_code ignored;
-  std::filesystem::remove(marker, ignored);
+  const bool reported = ReadFile(marker) == "ok";
   EXPECT_EQ(status, 0) << "child run of " << test_name;
   EXPECT_TRUE(reported) << "child run of " << test_name << " did not reach its end";
   return status == 0 && reported;

@@ -4,19 +4,65 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <sstream>
+#include <system_error>
 
 #include "PlatformBackendInternal.h"
+#include "TestHost.h"
 
 namespace xcad::test {
 
+namespace {
+
+// Points the process's standard output at `sink` until destroyed, then back where it was.
+class StdoutRedirection {
+ public:
+  explicit StdoutRedirection(std::FILE* sink) {
+    Flush();
+    saved_ = host::Duplicate(host::DescriptorOf(stdout));
+    active_ = saved_ >= 0 && host::Redirect(host::DescriptorOf(sink), host::DescriptorOf(stdout));
+  }
+  ~StdoutRedirection() {
+    Flush();
+    if (active_) host::Redirect(saved_, host::DescriptorOf(stdout));
+    if (saved_ >= 0) host::Close(saved_);
+  }
+  StdoutRedirection(const StdoutRedirection&) = delete;
+  StdoutRedirection& operator=(const StdoutRedirection&) = delete;
+
+  bool Active() const { return active_; }
+
+ private:
+  static void Flush() {
+    std::cout.flush();
+    std::fflush(stdout);
+  }
+  int saved_ = -1;
+  bool active_ = false;
+};
+
+}  // namespace
+
 std::string CaptureStdout(const std::function<void()>& body) {
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  body();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
+  const TempFolder folder("xcad-stdout-");
+  const std::string path = folder.File("stdout.txt");
+  std::FILE* sink = folder.Path().empty() ? nullptr : std::fopen(path.c_str(), "wb");
+  if (sink == nullptr) {
+    ADD_FAILURE() << "no file to capture standard output into";
+    body();
+    return std::string();
+  }
+  {
+    const StdoutRedirection redirection(sink);
+    EXPECT_TRUE(redirection.Active()) << "standard output could not be redirected";
+    body();
+  }
+  std::fclose(sink);
+  return ReadFile(path);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -47,6 +93,31 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+std::string MakeFreshFolder(const std::string& prefix) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return std::string();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate =
+        base / (prefix + std::to_string(random()) + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate, error)) return candidate.string();
+  }
+  return std::string();
+}
+
+TempFolder::TempFolder(const std::string& prefix) : path_(MakeFreshFolder(prefix)) {}
+
+TempFolder::~TempFolder() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempFolder::File(const std::string& name) const {
+  return (std::filesystem::path(path_) / name).string();
 }
 
 }  // namespace xcad::test

@@ -7,7 +7,9 @@
 
 namespace xcad::test {
 
-/// Runs `body` while capturing what it writes to standard output; returns the text.
+/// Runs `body` while capturing what it writes to standard output (C and C++ streams alike,
+/// through the process's output descriptor); returns the text. Output is restored also when
+/// `body` throws.
 std::string CaptureStdout(const std::function<void()>& body);
 
 /// Splits `text` into lines (without their newline characters).
@@ -24,5 +26,26 @@ void SetEnv(const char* name, const char* value);
 
 /// Whole content of a file; the empty text when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+/// A new, empty folder under the system's temporary folder, named `prefix` and a random part,
+/// so that tests running in parallel never share one; the empty text when none can be made.
+std::string MakeFreshFolder(const std::string& prefix);
+
+/// A fresh folder (MakeFreshFolder) that is removed, with everything in it, with the object.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix = "xcad-test-");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  /// The folder's path; empty when it could not be made.
+  const std::string& Path() const { return path_; }
+  /// The path of `name` inside the folder.
+  std::string File(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
 
 }  // namespace xcad::test

@@ -1,5 +1,6 @@
 // The loader against the JSON parsing test suite: n_ texts must be refused, y_ texts loaded,
-// i_ texts (implementation-defined) must merely be answered.
+// i_ texts (implementation-defined) must merely be answered. The suite is part of the test
+// data (XCAD_TEST_DATA): without it these tests fail rather than pass unchecked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,10 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The suite's texts of `kind`; none (with a test failure) when the suite is not there.
 std::vector<fs::path> SuiteFiles(char kind) {
   std::vector<fs::path> files;
   const std::string dir = xcad::test::TestDataDir() + "/JSONTestSuite/test_parsing";
-  if (xcad::test::TestDataDir().empty() || !fs::is_directory(dir)) return files;
+  if (xcad::test::TestDataDir().empty() || !fs::is_directory(dir)) {
+    ADD_FAILURE() << "JSON test suite not found at " << dir << " (set XCAD_TEST_DATA)";
+    return files;
+  }
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     if (name.size() > 2 && name[0] == kind && name[1] == '_') files.push_back(entry.path());
@@ -31,7 +36,7 @@ bool TopLevelIsObject(const std::string& text) {
 
 TEST(VRNOmxJsonConformanceTest, RefusesEveryInvalidText) {
   const auto files = SuiteFiles('n');
-  if (files.empty()) GTEST_SKIP() << "JSON test suite not found";
+  ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     VRNOmxJsonObject object;
     object.PutInteger("kept", 1);
@@ -45,7 +50,7 @@ TEST(VRNOmxJsonConformanceTest, RefusesEveryInvalidText) {
 
 TEST(VRNOmxJsonConformanceTest, LoadsEveryValidText) {
   const auto files = SuiteFiles('y');
-  if (files.empty()) GTEST_SKIP() << "JSON test suite not found";
+  ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     const std::string text = xcad::test::ReadFile(file.string());
     VRNOmxJsonObject object;
@@ -62,7 +67,7 @@ TEST(VRNOmxJsonConformanceTest, LoadsEveryValidText) {
 
 TEST(VRNOmxJsonConformanceTest, AnswersEveryImplementationDefinedText) {
   const auto files = SuiteFiles('i');
-  if (files.empty()) GTEST_SKIP() << "JSON test suite not found";
+  ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     const std::string text = xcad::test::ReadFile(file.string());
     VRNOmxJsonObject object;

@@ -523,8 +523,7 @@ TEST(VRNOmxJsonArrayTest, ElementsAreNumberedFromOne) {
 TEST(VRNOmxJsonInternalTest, TreeParsedDirectlyCanBeWrapped) {
   std::shared_ptr<xcad::json::Storage> storage;
   ASSERT_EQ(xcad::json::Parse(std::string("{\"version\":11}"), storage), S_OK);
-  VRNOmxJsonObject object =
-      VRNOmxJsonObject::FromNodeInternal(xcad::json::NewRootNode(std::move(storage)));
+  VRNOmxJsonObject object = xcad::json::ObjectOn(xcad::json::NewRootNode(std::move(storage)));
   int version = 0;
   EXPECT_EQ(object.GetInteger("version", version), S_OK);
   EXPECT_EQ(version, 11);

@@ -76,7 +76,7 @@ bool MoveFileAside(FileSystem& files, const std::string& folder, const std::stri
   const std::string source = JoinPath(folder, file_name);
   for (int attempt = 1; attempt <= kMaxAsideCopies; ++attempt) {
     std::string candidate = source + suffix;
-    if (attempt > 1) candidate += "." + std::to_string(attempt);
+    if (attempt > 1) candidate.append(".").append(std::to_string(attempt));
     switch (files.MoveFileIfNameFree(folder, source, candidate, error)) {
       case MoveAttempt::kMoved:
         moved_to = candidate;

@@ -107,6 +107,33 @@ class WindowsFileSystem final : public FileSystem {
   bool RemoveFile(const std::string& folder, const std::string& name, std::string& error) override;
 };
 
+// Another program (a reader of the repository, a virus scanner, a backup) may hold a file open
+// for a moment, during which Windows refuses to replace or open it. Such refusals are retried
+// for up to this long before the operation fails.
+constexpr DWORD kBusyFileWaitMs = 2000;
+constexpr DWORD kBusyFileRetryMs = 10;
+
+bool IsBusyFileError(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+         code == ERROR_LOCK_VIOLATION;
+}
+
+// Runs `attempt` until it succeeds, fails with an error other than a busy file, or the wait
+// is over. The last error is kept for the caller.
+template <typename Attempt>
+bool RetryWhileBusy(Attempt attempt) {
+  const ULONGLONG deadline = GetTickCount64() + kBusyFileWaitMs;
+  for (;;) {
+    if (attempt()) return true;
+    const DWORD code = GetLastError();
+    if (!IsBusyFileError(code) || GetTickCount64() >= deadline) {
+      SetLastError(code);
+      return false;
+    }
+    Sleep(kBusyFileRetryMs);
+  }
+}
+
 }  // namespace
 
 FileSystem& HostFileSystem() {
@@ -130,8 +157,17 @@ std::string JoinPath(const std::string& folder, const std::string& file_name) {
 
 FileReadStatus WindowsFileSystem::ReadFile(const std::string& path, std::size_t max_bytes,
                                            std::string& content, std::string& error) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide_path = Wide(path);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  // A file being replaced by a save may refuse to open for a moment; a folder never opens.
+  RetryWhileBusy([&] {
+    file = CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return true;
+    const DWORD code = GetLastError();
+    SetLastError(IsFolder(path) ? ERROR_DIRECTORY : code);
+    return false;
+  });
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
@@ -202,8 +238,12 @@ bool WindowsFileSystem::ReplaceFileAtomically(const std::string& folder,
     return false;
   }
   CloseHandle(file);
-  if (!MoveFileExW(Wide(temp_path).c_str(), Wide(target).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const std::wstring wide_temp = Wide(temp_path);
+  const std::wstring wide_target = Wide(target);
+  if (!RetryWhileBusy([&] {
+        return MoveFileExW(wide_temp.c_str(), wide_target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     error = ErrorText("cannot replace", target);
     DeleteFileW(Wide(temp_path).c_str());
     return false;

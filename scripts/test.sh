@@ -17,12 +17,11 @@ if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
   cmake --build --preset windows -j "$jobs"
   echo "=== windows tests (under Wine)"
   export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
-  # Create the Wine prefix once, before the tests start in parallel.
-  wine64=/usr/lib/wine/wine64
-  [[ -x "$wine64" ]] || wine64="$(command -v wine64 || command -v wine)"
-  "$wine64" wineboot -i >/dev/null 2>&1 || true
-  # Wine occasionally fails a program while its new prefix settles: a failed test gets one rerun.
-  ctest --preset windows -j "$jobs" --repeat until-pass:2
+  # Create the Wine prefix alone and let it settle before the tests start in parallel (see
+  # scripts/wine-prefix.sh for the race this avoids).
+  source scripts/wine-prefix.sh
+  wine_prefix_ready
+  ctest --preset windows -j "$jobs"
   echo "=== texts across the systems (Linux and Windows builds of xcadmap)"
   scripts/cross-system.sh build/debug build/windows
 fi

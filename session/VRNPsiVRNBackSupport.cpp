@@ -1,10 +1,12 @@
 #include "VRNPsiVRNBackSupport.h"
 
-std::uint8_t VRNPsiVRNBackSupport::_sbEnable = 0;
+std::atomic<std::uint8_t> VRNPsiVRNBackSupport::_sbEnable{0};
 
 HRESULT VRNPsiVRNBackSupport::EnableVRNBackSupport(std::uint8_t flag) {
-  _sbEnable = flag;
+  _sbEnable.store(flag, std::memory_order_release);
   return S_OK;
 }
 
-std::uint8_t VRNPsiVRNBackSupport::IsVRNBackSupportEnabled() { return _sbEnable; }
+std::uint8_t VRNPsiVRNBackSupport::IsVRNBackSupportEnabled() {
+  return _sbEnable.load(std::memory_order_acquire);
+}

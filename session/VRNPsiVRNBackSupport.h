@@ -2,6 +2,7 @@
 // factory refuses to create objects.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "VRNStatus.h"
@@ -16,6 +17,8 @@ class XCAD_EXPORT VRNPsiVRNBackSupport {
   static std::uint8_t IsVRNBackSupportEnabled();
 
  private:
-  // A plain byte: callers that switch it while other threads create objects get no ordering.
-  static std::uint8_t _sbEnable;
+  // An atomic byte, so that switching it while other threads create objects is no data race: a
+  // thread that reads it after the switch sees the new value (release/acquire). It gives no
+  // ordering beyond that; a factory call already under way keeps the value it read.
+  static std::atomic<std::uint8_t> _sbEnable;
 };

@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kMagic = "XCADRepository";
 constexpr const char* kFormatVersion = "1";
 constexpr const char* kDamagedSuffix = ".damaged";
+// The lock file beside a repository file: its name plus this.
+constexpr const char* kLockSuffix = ".lock";
 
 const char* KindWord(RepositoryKind kind) {
   return kind == RepositoryKind::kSettings ? "settings" : "preferences";
@@ -275,56 +277,90 @@ bool DecodeRepository(RepositoryKind kind, const std::string& text, RepositoryVa
   return true;
 }
 
-RepositoryStore::RepositoryStore(RepositoryKind kind, std::string name, std::string folder)
-    : kind_(kind), name_(std::move(name)), folder_(std::move(folder)) {}
+RepositoryStore::RepositoryStore(RepositoryKind kind, std::string name, std::string folder,
+                                 backend::FileSystem& files)
+    : kind_(kind), name_(std::move(name)), folder_(std::move(folder)), files_(files) {}
 
-std::string RepositoryStore::FilePath() const {
-  return backend::JoinPath(folder_, RepositoryFileName(kind_, name_));
-}
+std::string RepositoryStore::FileName() const { return RepositoryFileName(kind_, name_); }
+
+std::string RepositoryStore::FilePath() const { return backend::JoinPath(folder_, FileName()); }
 
 std::unique_ptr<RepositoryStore> RepositoryStore::Open(RepositoryKind kind,
                                                        const std::string& name) {
+  std::string folder;
+  if (IsValidRepositoryName(name) && !backend::UserSettingsFolder(folder)) {
+    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_NoFolder",
+                     "no settings folder for the user (no home folder)");
+    return nullptr;
+  }
+  return Open(kind, name, folder, backend::HostFileSystem());
+}
+
+std::unique_ptr<RepositoryStore> RepositoryStore::Open(RepositoryKind kind, const std::string& name,
+                                                       const std::string& folder,
+                                                       backend::FileSystem& files) {
   if (!IsValidRepositoryName(name)) {
     VRNOmx::LogError(1, __FILE__, __LINE__, "VRNSysRepository_NameRefused",
                      "repository name refused: it does not name a file of the settings folder");
     return nullptr;
   }
-  std::string folder;
-  if (!backend::UserSettingsFolder(folder)) {
-    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_NoFolder",
-                     "no settings folder for the user (no home folder)");
-    return nullptr;
+  std::unique_ptr<RepositoryStore> store(new RepositoryStore(kind, name, folder, files));
+  RepositoryValues values;
+  Load load = store->LoadFile(values, false);
+  if (load == Load::kDamaged) {
+    // Setting the file aside must not race with another process's save, which may replace
+    // the damaged file with a sound one meanwhile: it is done under the save lock, after
+    // reading the file again.
+    std::string error;
+    const std::unique_ptr<backend::FileLock> lock = backend::LockFile(
+        files, folder, store->FileName() + kLockSuffix, kRepositoryLockWait, error);
+    if (!lock) {
+      VRNOmx::LogError(
+          2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
+          ("damaged repository file " + store->FilePath() + " could not be set aside: " + error)
+              .c_str());
+      return nullptr;
+    }
+    load = store->LoadFile(values, true);
   }
-  std::unique_ptr<RepositoryStore> store(new RepositoryStore(kind, name, folder));
-  const std::string file_name = RepositoryFileName(kind, name);
+  if (load == Load::kFailed) return nullptr;
+  store->committed_.swap(values);
+  return store;
+}
+
+RepositoryStore::Load RepositoryStore::LoadFile(RepositoryValues& values, bool locked) {
+  values.clear();
   std::string content;
   std::string error;
-  switch (backend::ReadWholeFile(store->FilePath(), content, error)) {
+  switch (files_.ReadFile(FilePath(), kMaxRepositoryFileBytes, content, error)) {
     case backend::FileReadStatus::kNotFound:
-      return store;
+      return Load::kMissing;
     case backend::FileReadStatus::kError:
       // Starting empty would overwrite the user's file at the next save: refuse instead.
       VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_ReadFailed", error.c_str());
-      return nullptr;
+      return Load::kFailed;
+    case backend::FileReadStatus::kTooLarge:
+      break;
     case backend::FileReadStatus::kOk:
+      if (DecodeRepository(kind_, content, values, error)) return Load::kRead;
       break;
   }
-  if (DecodeRepository(kind, content, store->committed_, error)) return store;
+  if (!locked) return Load::kDamaged;
   std::string moved_to;
   std::string move_error;
-  if (!backend::MoveFileAside(folder, file_name, kDamagedSuffix, moved_to, move_error)) {
+  if (!backend::MoveFileAside(files_, folder_, FileName(), kDamagedSuffix, moved_to, move_error)) {
     VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
-                     ("damaged repository file " + store->FilePath() + " (" + error +
+                     ("damaged repository file " + FilePath() + " (" + error +
                       ") could not be set aside: " + move_error)
                          .c_str());
-    return nullptr;
+    return Load::kFailed;
   }
   VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
-                   ("damaged repository file " + store->FilePath() + " (" + error + "), kept as " +
-                    moved_to + "; the repository starts empty")
+                   ("damaged repository file " + FilePath() + " (" + error + "), kept as " +
+                    moved_to + "; its values are lost to this repository")
                        .c_str());
-  store->committed_.clear();
-  return store;
+  values.clear();
+  return Load::kSetAside;
 }
 
 bool RepositoryStore::Read(const std::string& key, RepositoryValue& value) const {
@@ -349,8 +385,13 @@ bool RepositoryStore::Write(const std::string& key, RepositoryValue value) {
 void RepositoryStore::Commit() {
   std::lock_guard<std::mutex> lock(mutex_);
   RepositoryValues merged = committed_;
-  for (auto& [key, value] : staged_) merged.insert_or_assign(key, value);
+  RepositoryValues journal = journal_;
+  for (const auto& [key, value] : staged_) {
+    merged.insert_or_assign(key, value);
+    journal.insert_or_assign(key, value);
+  }
   committed_.swap(merged);
+  journal_.swap(journal);
   staged_.clear();
 }
 
@@ -360,15 +401,56 @@ void RepositoryStore::Rollback() {
 }
 
 HRESULT RepositoryStore::Save() {
-  // One save at a time, so that a later snapshot is never replaced by an earlier one.
+  // One save at a time in the process; the file lock keeps other processes out.
   std::lock_guard<std::mutex> save_lock(save_mutex_);
-  std::string content;
+  RepositoryValues journal;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    content = EncodeRepository(kind_, committed_);
+    journal = journal_;
   }
+  RepositoryValues merged;
+  const HRESULT status = SaveLocked(journal, merged);
+  if (FAILED(status)) return status;
+  // The file now holds `merged`. Keys committed again while it was written stay journaled.
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [key, value] : journal) {
+    auto pending = journal_.find(key);
+    if (pending != journal_.end() && pending->second == value) journal_.erase(pending);
+  }
+  for (const auto& [key, value] : journal_) merged.insert_or_assign(key, value);
+  committed_.swap(merged);
+  return S_OK;
+}
+
+HRESULT RepositoryStore::SaveLocked(const RepositoryValues& journal, RepositoryValues& merged) {
   std::string error;
-  if (!backend::ReplaceFileAtomically(folder_, RepositoryFileName(kind_, name_), content, error)) {
+  const std::unique_ptr<backend::FileLock> lock =
+      backend::LockFile(files_, folder_, FileName() + kLockSuffix, kRepositoryLockWait, error);
+  if (!lock) {
+    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_SaveFailed", error.c_str());
+    return E_FAIL;
+  }
+  // Under the lock no other save is under way: temporary files left are those of saves that
+  // were cut short (a process killed, a power loss).
+  backend::RemoveStrayTempFiles(files_, folder_, FileName());
+  const Load load = LoadFile(merged, true);
+  if (load == Load::kFailed) {
+    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_SaveFailed",
+                     ("not saved: " + FilePath() + " cannot be read again").c_str());
+    return E_FAIL;
+  }
+  if (journal.empty() && load == Load::kRead) return S_OK;  // the file already holds it all
+  for (const auto& [key, value] : journal) merged.insert_or_assign(key, value);
+  const std::string content = EncodeRepository(kind_, merged);
+  if (content.size() > kMaxRepositoryFileBytes) {
+    VRNOmx::LogError(
+        2, __FILE__, __LINE__, "VRNSysRepository_SaveFailed",
+        ("not saved: " + FilePath() + " would hold " + std::to_string(content.size()) +
+         " bytes, more than the " + std::to_string(kMaxRepositoryFileBytes) + " allowed")
+            .c_str());
+    return E_FAIL;
+  }
+  if (!files_.ReplaceFileAtomically(folder_, FileName(), content, error)) {
     VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_SaveFailed", error.c_str());
     return E_FAIL;
   }

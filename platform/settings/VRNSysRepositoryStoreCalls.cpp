@@ -1,23 +1,21 @@
-#include <new>
 #include <string>
 #include <string_view>
 
+#include "StatusBoundaryInternal.h"
 #include "VRNSysRepositoryStoreCallsInternal.h"
 
 namespace xcad::platform {
 
 int ReadStoredText(const RepositoryStore& store, const char* key, VRNUnicodeString* value) {
   if (key == nullptr || value == nullptr) return 0;
-  try {
+  return xcad::ValueBoundary(0, [&] {
     RepositoryValue stored;
     if (!store.Read(key, stored)) return 0;
     const auto* text = std::get_if<std::string>(&stored);
     if (text == nullptr) return 0;
     *value = VRNUnicodeString(std::string_view(*text));
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int WriteStoredText(RepositoryStore& store, const char* key, const VRNUnicodeString* value) {
@@ -25,14 +23,10 @@ int WriteStoredText(RepositoryStore& store, const char* key, const VRNUnicodeStr
 }
 
 HRESULT CommitStaged(RepositoryStore& store) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     store.Commit();
     return 1;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT RollbackStaged(RepositoryStore& store) {
@@ -42,13 +36,7 @@ HRESULT RollbackStaged(RepositoryStore& store) {
 
 HRESULT SaveCommitted(RepositoryStore& store, const char* name) {
   if (name != nullptr && store.Name() != name) return E_INVALIDARG;
-  try {
-    return store.Save();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  return xcad::StatusBoundary([&] { return store.Save(); });
 }
 
 }  // namespace xcad::platform

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "StatusBoundaryInternal.h"
 #include "VRNStatus.h"
 #include "VRNSysRepositoryInternal.h"
 #include "VRNUnicodeString.h"
@@ -22,27 +23,21 @@ namespace xcad::platform {
 template <typename T>
 int ReadStoredValue(const RepositoryStore& store, const char* key, T* value) {
   if (key == nullptr || value == nullptr) return 0;
-  try {
+  return xcad::ValueBoundary(0, [&] {
     RepositoryValue stored;
     if (!store.Read(key, stored)) return 0;
     const auto* typed = std::get_if<T>(&stored);
     if (typed == nullptr) return 0;
     *value = *typed;
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 /// Stages `*value` under `key`: 1 on success; 0 when an argument is null or memory runs out.
 template <typename T>
 int WriteStoredValue(RepositoryStore& store, const char* key, const T* value) {
   if (key == nullptr || value == nullptr) return 0;
-  try {
-    return store.Write(key, *value) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return xcad::ValueBoundary(0, [&] { return store.Write(key, *value) ? 1 : 0; });
 }
 
 /// Reads the text under `key` into `*value`: 1 on success, 0 otherwise (`*value` untouched).
@@ -70,7 +65,7 @@ class RepositoryRegistry {
   /// file cannot be read, or memory runs out.
   Repository* Get(const char* name) {
     if (name == nullptr) return nullptr;
-    try {
+    return xcad::ValueBoundary<Repository*>(nullptr, [&]() -> Repository* {
       std::lock_guard<std::mutex> lock(mutex_);
       auto found = live_.find(name);
       if (found != live_.end()) return found->second.get();
@@ -80,9 +75,7 @@ class RepositoryRegistry {
       Repository* result = repository.get();
       live_.emplace(name, std::move(repository));
       return result;
-    } catch (...) {
-      return nullptr;
-    }
+    });
   }
 
   /// Forgets every repository, so that the next lookup reads its file again (tests only).

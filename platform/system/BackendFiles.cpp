@@ -1,8 +1,8 @@
-// The host-independent part of the file services: the settings folder override, the naming of
-// the copies set aside and the test hook of ReplaceFileAtomically.
-#include <atomic>
+// The host-independent part of the file services: the settings folder override, the names of
+// the temporary files and of the copies set aside, and waiting for a lock.
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "BackendFilesInternal.h"
 
@@ -12,7 +12,8 @@ namespace {
 // A copy set aside is named `file` + suffix, then `file` + suffix + ".2", ".3"... up to this.
 constexpr int kMaxAsideCopies = 1000;
 
-std::atomic<int> g_replace_fault{0};
+// Pause between two tries of a lock that another holder has. Saves hold it for milliseconds.
+constexpr std::chrono::milliseconds kLockRetryPause{5};
 
 }  // namespace
 
@@ -25,13 +26,58 @@ bool UserSettingsFolder(std::string& folder) {
   return HostUserSettingsFolder(folder);
 }
 
-bool MoveFileAside(const std::string& folder, const std::string& file_name,
+FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std::string& error,
+                             std::size_t max_bytes) {
+  return HostFileSystem().ReadFile(path, max_bytes, content, error);
+}
+
+std::string TempFilePrefix(const std::string& file_name) { return file_name + ".tmp."; }
+
+int RemoveStrayTempFiles(FileSystem& files, const std::string& folder,
+                         const std::string& file_name) {
+  std::vector<std::string> names;
+  std::string error;
+  if (!files.ListFolder(folder, names, error)) return 0;
+  const std::string prefix = TempFilePrefix(file_name);
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        files.RemoveFile(folder, name, error)) {
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+std::unique_ptr<FileLock> LockFile(FileSystem& files, const std::string& folder,
+                                   const std::string& lock_name, std::chrono::milliseconds wait,
+                                   std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    std::unique_ptr<FileLock> lock;
+    switch (files.TryLockFile(folder, lock_name, lock, error)) {
+      case LockAttempt::kLocked:
+        return lock;
+      case LockAttempt::kFailed:
+        return nullptr;
+      case LockAttempt::kBusy:
+        break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error = "another process holds the lock " + JoinPath(folder, lock_name);
+      return nullptr;
+    }
+    std::this_thread::sleep_for(kLockRetryPause);
+  }
+}
+
+bool MoveFileAside(FileSystem& files, const std::string& folder, const std::string& file_name,
                    const std::string& suffix, std::string& moved_to, std::string& error) {
   const std::string source = JoinPath(folder, file_name);
   for (int attempt = 1; attempt <= kMaxAsideCopies; ++attempt) {
     std::string candidate = source + suffix;
-    if (attempt > 1) candidate += "." + std::to_string(attempt);
-    switch (MoveFileIfNameFree(folder, source, candidate, error)) {
+    if (attempt > 1) candidate.append(".").append(std::to_string(attempt));
+    switch (files.MoveFileIfNameFree(folder, source, candidate, error)) {
       case MoveAttempt::kMoved:
         moved_to = candidate;
         return true;
@@ -44,9 +90,5 @@ bool MoveFileAside(const std::string& folder, const std::string& file_name,
   error = "too many copies already set aside for " + source;
   return false;
 }
-
-void SetReplaceFaultForTesting(int stage) { g_replace_fault.store(stage); }
-
-int TakeReplaceFaultForTesting() { return g_replace_fault.exchange(0); }
 
 }  // namespace xcad::backend

@@ -8,7 +8,20 @@
 namespace xcad {
 namespace {
 
-// Rewrites `format` into a C format for the value kind: flags, width and precision are kept,
+// Reads the decimal digits at `p` into `out` and advances `p`; false when the number exceeds
+// `limit` (a field of 2 GB would be built otherwise).
+bool CopyBoundedNumber(const char*& p, int limit, std::string& out) {
+  long long number = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) {
+    number = number * 10 + (*p - '0');
+    if (number > limit) return false;
+    out += *p++;
+  }
+  return true;
+}
+
+// Rewrites `format` into a C format for the value kind: flags, width and precision (within their
+// bounds) are kept,
 // length modifiers are replaced by the one the kind needs. Returns false when the format does
 // not hold exactly one conversion that suits the kind.
 bool Rewrite(const char* format, NumberKind kind, std::string& out) {
@@ -27,10 +40,10 @@ bool Rewrite(const char* format, NumberKind kind, std::string& out) {
     out += '%';
     ++p;
     while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) out += *p++;
-    while (std::isdigit(static_cast<unsigned char>(*p))) out += *p++;
+    if (!CopyBoundedNumber(p, kMaxFormatWidth, out)) return false;
     if (*p == '.') {
       out += *p++;
-      while (std::isdigit(static_cast<unsigned char>(*p))) out += *p++;
+      if (!CopyBoundedNumber(p, kMaxFormatPrecision, out)) return false;
     }
     // Length modifiers, including the 64-bit "I64" spelling.
     if (std::strncmp(p, "I64", 3) == 0) {

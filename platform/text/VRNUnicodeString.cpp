@@ -9,22 +9,33 @@ namespace {
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 
 // Byte offset just past the character that begins at `offset`. A well-formed UTF-8 sequence is
-// one character; any byte that does not begin one counts as a character of its own.
+// one character; any byte that does not begin one counts as a character of its own. Overlong
+// forms, surrogates (U+D800 to U+DFFF) and values above U+10FFFF are not well formed: the
+// second byte's range depends on the lead byte, as in the Unicode standard's table of
+// well-formed sequences.
 std::size_t NextChar(const std::string& text, std::size_t offset) {
   const unsigned char lead = static_cast<unsigned char>(text[offset]);
   if (lead < 0x80u) return offset + 1;
   std::size_t need = 0;
+  unsigned char second_low = 0x80u;
+  unsigned char second_high = 0xBFu;
   if (lead >= 0xC2u && lead <= 0xDFu) {
     need = 1;
   } else if (lead >= 0xE0u && lead <= 0xEFu) {
     need = 2;
+    if (lead == 0xE0u) second_low = 0xA0u;   // below U+0800: overlong
+    if (lead == 0xEDu) second_high = 0x9Fu;  // U+D800 and above: surrogates
   } else if (lead >= 0xF0u && lead <= 0xF4u) {
     need = 3;
+    if (lead == 0xF0u) second_low = 0x90u;   // below U+10000: overlong
+    if (lead == 0xF4u) second_high = 0x8Fu;  // above U+10FFFF
   } else {
     return offset + 1;
   }
   if (offset + need >= text.size()) return offset + 1;
-  for (std::size_t i = 1; i <= need; ++i) {
+  const unsigned char second = static_cast<unsigned char>(text[offset + 1]);
+  if (second < second_low || second > second_high) return offset + 1;
+  for (std::size_t i = 2; i <= need; ++i) {
     if (!IsContinuation(static_cast<unsigned char>(text[offset + i]))) return offset + 1;
   }
   return offset + 1 + need;

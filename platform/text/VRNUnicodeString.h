@@ -44,7 +44,8 @@ class XCAD_EXPORT VRNUnicodeString {
   /// Appends narrow text; a null pointer appends nothing.
   VRNUnicodeString& operator+=(const char* other);
 
-  /// Number of characters (code points). A byte that is not valid UTF-8 counts as one.
+  /// Number of characters (code points). A byte that is not part of a well-formed UTF-8 sequence
+  /// counts as one: each byte of an overlong form, a surrogate or a value above U+10FFFF does.
   int GetLengthInChar() const;
   /// True for the empty text.
   bool IsEmpty() const { return text_.empty(); }
@@ -69,7 +70,8 @@ class XCAD_EXPORT VRNUnicodeString {
 
   /// Replaces the text by `value` formatted printf-style with `format`, which must hold exactly
   /// one conversion suited to the value ("%d", "%.1f", "%I64u", ...). A format that does not suit
-  /// the value gives the empty text. Returns the string itself.
+  /// the value, or asks for a field width or a precision above 1024, gives the empty text.
+  /// Returns the string itself.
   VRNUnicodeString& BuildFromNum(int value, const char* format = "%d");
   VRNUnicodeString& BuildFromNum(long long value, const char* format = "%lld");
   VRNUnicodeString& BuildFromNum(unsigned long long value, const char* format = "%I64u");

@@ -1,5 +1,7 @@
 // Linux file services of the settings and preference repositories.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,7 +74,40 @@ bool PathExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// flock() locks belong to the open file description, so two descriptors of one process exclude
+// each other as two processes do; the lock goes with the descriptor when the process dies.
+class LinuxFileLock final : public FileLock {
+ public:
+  explicit LinuxFileLock(int fd) : fd_(fd) {}
+  ~LinuxFileLock() override { ::close(fd_); }
+  LinuxFileLock(const LinuxFileLock&) = delete;
+  LinuxFileLock& operator=(const LinuxFileLock&) = delete;
+
+ private:
+  const int fd_;
+};
+
+class LinuxFileSystem final : public FileSystem {
+ public:
+  FileReadStatus ReadFile(const std::string& path, std::size_t max_bytes, std::string& content,
+                          std::string& error) override;
+  bool ReplaceFileAtomically(const std::string& folder, const std::string& file_name,
+                             const std::string& content, std::string& error) override;
+  MoveAttempt MoveFileIfNameFree(const std::string& folder, const std::string& source,
+                                 const std::string& target, std::string& error) override;
+  LockAttempt TryLockFile(const std::string& folder, const std::string& lock_name,
+                          std::unique_ptr<FileLock>& lock, std::string& error) override;
+  bool ListFolder(const std::string& folder, std::vector<std::string>& names,
+                  std::string& error) override;
+  bool RemoveFile(const std::string& folder, const std::string& name, std::string& error) override;
+};
+
 }  // namespace
+
+FileSystem& HostFileSystem() {
+  static LinuxFileSystem host;
+  return host;
+}
 
 bool HostUserSettingsFolder(std::string& folder) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -103,8 +139,11 @@ std::string JoinPath(const std::string& folder, const std::string& file_name) {
   return folder + "/" + file_name;
 }
 
-FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileReadStatus LinuxFileSystem::ReadFile(const std::string& path, std::size_t max_bytes,
+                                         std::string& content, std::string& error) {
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer. It changes nothing for the
+  // regular files that are read below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return FileReadStatus::kNotFound;
     error = ErrnoText("cannot open", path);
@@ -116,7 +155,14 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std:
     ::close(fd);
     return FileReadStatus::kError;
   }
+  if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
+    error = path + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
+            std::to_string(max_bytes) + " allowed";
+    ::close(fd);
+    return FileReadStatus::kTooLarge;
+  }
   std::string data;
+  data.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -127,6 +173,12 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std:
       return FileReadStatus::kError;
     }
     if (got == 0) break;
+    // The file may grow while it is read: the bound holds for what is read too.
+    if (static_cast<std::size_t>(got) > max_bytes - data.size()) {
+      error = path + " grew past the " + std::to_string(max_bytes) + " bytes allowed";
+      ::close(fd);
+      return FileReadStatus::kTooLarge;
+    }
     data.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
@@ -134,12 +186,12 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std:
   return FileReadStatus::kOk;
 }
 
-bool ReplaceFileAtomically(const std::string& folder, const std::string& file_name,
-                           const std::string& content, std::string& error) {
+bool LinuxFileSystem::ReplaceFileAtomically(const std::string& folder, const std::string& file_name,
+                                            const std::string& content, std::string& error) {
   if (!MakeFolders(folder, error)) return false;
   const std::string target = JoinPath(folder, file_name);
   // A unique temporary name, so that two processes saving at once never share one.
-  std::string temp_path = target + ".tmp.XXXXXX";
+  std::string temp_path = JoinPath(folder, TempFilePrefix(file_name)) + "XXXXXX";
   std::vector<char> temp_name(temp_path.begin(), temp_path.end());
   temp_name.push_back('\0');
   const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
@@ -148,13 +200,6 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
     return false;
   }
   temp_path = temp_name.data();
-  const int fault = TakeReplaceFaultForTesting();
-  if (fault == 1) {
-    WriteAll(fd, content.data(), content.size() / 2);
-    ::close(fd);
-    error = "interrupted while writing " + temp_path;
-    return false;
-  }
   if (!WriteAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
     error = ErrnoText("cannot write", temp_path);
     ::close(fd);
@@ -164,10 +209,6 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
   if (::close(fd) != 0) {
     error = ErrnoText("cannot close", temp_path);
     ::unlink(temp_path.c_str());
-    return false;
-  }
-  if (fault == 2) {
-    error = "interrupted before replacing " + target;
     return false;
   }
   if (::rename(temp_path.c_str(), target.c_str()) != 0) {
@@ -183,8 +224,9 @@ bool ReplaceFileAtomically(const std::string& folder, const std::string& file_na
   return true;
 }
 
-MoveAttempt MoveFileIfNameFree(const std::string& folder, const std::string& source,
-                               const std::string& target, std::string& error) {
+MoveAttempt LinuxFileSystem::MoveFileIfNameFree(const std::string& folder,
+                                                const std::string& source,
+                                                const std::string& target, std::string& error) {
   if (PathExists(target)) return MoveAttempt::kNameTaken;
   // link() + unlink() never replaces an existing name, unlike rename().
   if (::link(source.c_str(), target.c_str()) == 0) {
@@ -197,6 +239,58 @@ MoveAttempt MoveFileIfNameFree(const std::string& folder, const std::string& sou
   }
   SyncFolder(folder);
   return MoveAttempt::kMoved;
+}
+
+LockAttempt LinuxFileSystem::TryLockFile(const std::string& folder, const std::string& lock_name,
+                                         std::unique_ptr<FileLock>& lock, std::string& error) {
+  if (!MakeFolders(folder, error)) return LockAttempt::kFailed;
+  const std::string path = JoinPath(folder, lock_name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  // flock() needs no write access: an existing lock file of a read-only folder still locks.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  }
+  if (fd < 0) {
+    error = ErrnoText("cannot open the lock file", path);
+    return LockAttempt::kFailed;
+  }
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno == EINTR) continue;
+    const bool busy = errno == EWOULDBLOCK;
+    if (!busy) error = ErrnoText("cannot lock", path);
+    ::close(fd);
+    return busy ? LockAttempt::kBusy : LockAttempt::kFailed;
+  }
+  lock = std::make_unique<LinuxFileLock>(fd);
+  return LockAttempt::kLocked;
+}
+
+bool LinuxFileSystem::ListFolder(const std::string& folder, std::vector<std::string>& names,
+                                 std::string& error) {
+  names.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT) return true;
+    error = ErrnoText("cannot list", folder);
+    return false;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool LinuxFileSystem::RemoveFile(const std::string& folder, const std::string& name,
+                                 std::string& error) {
+  const std::string path = JoinPath(folder, name);
+  if (::unlink(path.c_str()) != 0) {
+    error = ErrnoText("cannot remove", path);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace xcad::backend

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <string>
 
-#include "BackendFilesInternal.h"
+#include "HostTestSupport.h"
 #include "SessionTestFixture.h"
 #include "TestChildProcess.h"
 #include "TestSupport.h"
@@ -154,44 +155,6 @@ TEST_F(RepositoryTest, NamesThatLeaveTheSettingsFolderGetNoRepository) {
   EXPECT_NE(VRNSysSettingRepository::GetRepository("release..notes", 0), nullptr);
 }
 
-TEST_F(RepositoryTest, InterruptedSaveLeavesTheOldFile) {
-  VRNSysSettingRepository* settings = VRNSysSettingRepository::GetRepository("Atomic", 0);
-  ASSERT_NE(settings, nullptr);
-  const VRNUnicodeString first("first");
-  ASSERT_EQ(settings->WriteAttr("k", &first), 1);
-  ASSERT_EQ(settings->Commit(0), 1);
-  ASSERT_EQ(settings->SaveRepository(nullptr), S_OK);
-  const std::string path = Path("Atomic.settings");
-  const std::string before = ReadFile(path);
-
-  const VRNUnicodeString second(std::string(100000, 'x'));
-  ASSERT_EQ(settings->WriteAttr("k", &second), 1);
-  ASSERT_EQ(settings->Commit(0), 1);
-  for (int stage : {1, 2}) {
-    SCOPED_TRACE(stage);
-    xcad::backend::SetReplaceFaultForTesting(stage);
-    EXPECT_EQ(settings->SaveRepository(nullptr), E_FAIL);
-    EXPECT_EQ(ReadFile(path), before);
-  }
-  EXPECT_EQ(TraceTags().back(), "VRNSysRepository_SaveFailed");
-
-  // A fresh reader ignores the temporary files left behind and sees the old value.
-  xcad::platform::ResetRepositoriesForTesting();
-  settings = VRNSysSettingRepository::GetRepository("Atomic", 0);
-  ASSERT_NE(settings, nullptr);
-  VRNUnicodeString read;
-  EXPECT_EQ(settings->ReadAttr("k", &read), 1);
-  EXPECT_EQ(read, "first");
-
-  // A complete save replaces the file.
-  ASSERT_EQ(settings->WriteAttr("k", &second), 1);
-  ASSERT_EQ(settings->Commit(0), 1);
-  EXPECT_EQ(settings->SaveRepository(nullptr), S_OK);
-  xcad::platform::ResetRepositoriesForTesting();
-  EXPECT_EQ(VRNSysSettingRepository::GetRepository("Atomic", 0)->ReadAttr("k", &read), 1);
-  EXPECT_EQ(read, second);
-}
-
 TEST_F(RepositoryTest, DamagedFileIsReportedAndKeptAside) {
   const std::string damaged_content = "XCADRepository\t1\tpreferences\ni\tDepth\tforty-two\n";
   for (const char* suffix : {".damaged", ".damaged.2"}) {
@@ -243,6 +206,33 @@ TEST_F(RepositoryTest, UnreadableFileGivesNoRepository) {
   EXPECT_EQ(VRNSysSettingRepository::GetRepository("Blocked", 0), nullptr);
   EXPECT_EQ(TraceTags(), std::vector<std::string>{"VRNSysRepository_ReadFailed"});
   EXPECT_TRUE(fs::is_directory(Path("Blocked.settings")));
+}
+
+TEST_F(RepositoryTest, FifoNamedLikeTheFileIsRefusedWithoutWaiting) {
+  if (!host::MakeFifo(Path("Pipe.settings"))) GTEST_SKIP() << "no FIFOs on this host";
+  // Opening a FIFO for reading waits for a writer: a hang here is the fault.
+  EXPECT_EQ(VRNSysSettingRepository::GetRepository("Pipe", 0), nullptr);
+  EXPECT_EQ(TraceTags(), std::vector<std::string>{"VRNSysRepository_ReadFailed"});
+}
+
+TEST_F(RepositoryTest, HugeFileIsSetAsideWithoutBeingRead) {
+  // 3 GB, sparse: reading it whole would take 3 GB of memory before finding it damaged.
+  WriteFile(Path("Huge.settings"), "XCADRepository\t1\tsettings\n");
+  fs::resize_file(Path("Huge.settings"), std::uintmax_t{3} << 30);
+  VRNSysSettingRepository* settings = VRNSysSettingRepository::GetRepository("Huge", 0);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(TraceTags(), std::vector<std::string>{"VRNSysRepository_Damaged"});
+  EXPECT_EQ(fs::file_size(Path("Huge.settings.damaged")), std::uintmax_t{3} << 30);
+  EXPECT_FALSE(fs::exists(Path("Huge.settings")));
+  fs::remove(Path("Huge.settings.damaged"));
+
+  // A save never writes a file that the next read would refuse.
+  const VRNUnicodeString big(std::string(std::size_t{16} << 20, 'x'));
+  ASSERT_EQ(settings->WriteAttr("big", &big), 1);
+  ASSERT_EQ(settings->Commit(0), 1);
+  EXPECT_EQ(settings->SaveRepository(nullptr), E_FAIL);
+  EXPECT_EQ(TraceTags().back(), "VRNSysRepository_SaveFailed");
+  EXPECT_FALSE(fs::exists(Path("Huge.settings")));
 }
 
 // Runs in a child process started by ReadBackInANewProcess: reads what the parent saved.

@@ -18,6 +18,20 @@ TEST(VRNUnicodeStringTest, LengthCountsCharactersNotBytes) {
       {"\xF0\x9F\x98\x80x", 2},  // emoji + x
       {"\x80\x80", 2},           // stray continuation bytes
       {"\xC3", 1},               // truncated sequence
+      // Not well formed: each byte counts as one character.
+      {"\xC0\xAF", 2},          // overlong '/'
+      {"\xE0\x80\xAF", 3},      // overlong '/' in three bytes
+      {"\xF0\x80\x80\xAF", 4},  // overlong '/' in four bytes
+      {"\xED\xA0\x80", 3},      // surrogate U+D800
+      {"\xED\xBF\xBF", 3},      // surrogate U+DFFF
+      {"\xF4\x90\x80\x80", 4},  // U+110000
+      {"\xF5\x80\x80\x80", 4},  // lead byte beyond the range
+      // The edges that are well formed.
+      {"\xE0\xA0\x80", 1},      // U+0800
+      {"\xED\x9F\xBF", 1},      // U+D7FF
+      {"\xEE\x80\x80", 1},      // U+E000
+      {"\xF0\x90\x80\x80", 1},  // U+10000
+      {"\xF4\x8F\xBF\xBF", 1},  // U+10FFFF
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VRNUnicodeString(c.text).GetLengthInChar(), c.chars) << c.text;
@@ -34,6 +48,12 @@ TEST(VRNUnicodeStringTest, SubStringWorksInCharacters) {
   EXPECT_EQ(text.SubString(2, -1), "bc\xE2\x82\xAC");
   EXPECT_EQ(text.SubString(9, 2), "");
   EXPECT_EQ(text.SubString(0, 0), "");
+
+  // A surrogate is three characters of one byte each.
+  const VRNUnicodeString invalid("a\xED\xA0\x80z");
+  EXPECT_EQ(invalid.SubString(1, 1), "\xED");
+  EXPECT_EQ(invalid.SubString(2, 2), "\xA0\x80");
+  EXPECT_EQ(invalid.SubString(4, 1), "z");
 }
 
 TEST(VRNUnicodeStringTest, NullNarrowTextIsEmpty) {
@@ -58,6 +78,15 @@ TEST(VRNUnicodeStringTest, BuildFromNumFormats) {
   EXPECT_EQ(text.BuildFromNum(5, "%d %d"), "");
   EXPECT_EQ(text.BuildFromNum(2.5, "%d"), "");
   EXPECT_EQ(text.BuildFromNum(7, "[%d%%]"), "[7%]");
+  // Width and precision are bounded: a field of gigabytes is refused, not built.
+  EXPECT_EQ(text.BuildFromNum(7, "%5d"), "    7");
+  EXPECT_EQ(text.BuildFromNum(7, "%1024d").Utf8().size(), 1024u);
+  EXPECT_EQ(text.BuildFromNum(7, "%1025d"), "");
+  EXPECT_EQ(text.BuildFromNum(7, "%2000000000d"), "");
+  EXPECT_EQ(text.BuildFromNum(7, "%99999999999999999999999d"), "");
+  EXPECT_EQ(text.BuildFromNum(1.5, "%.1024f").Utf8().size(), 1026u);
+  EXPECT_EQ(text.BuildFromNum(1.5, "%.2000000000f"), "");
+  EXPECT_EQ(text.BuildFromNum(7ull, "%.1025I64u"), "");
 }
 
 TEST(VRNUnicodeStringTest, ConvertToUTF8TwoCalls) {

@@ -1,9 +1,11 @@
 // Host services that some tests need and that differ between hosts: starting and killing a
-// process, limiting the size of the files a process may write, running without root, FIFOs.
-// Each host folder (tests/support/host/<host>/) implements them; CMake picks the folder.
+// process, redirecting a descriptor, limiting the size of the files a process may write, running
+// without root, FIFOs. Each host folder (tests/support/host/<host>/) implements them; CMake picks
+// the folder.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,15 @@ namespace xcad::test::host {
 using ProcessId = std::intptr_t;
 inline constexpr ProcessId kNoProcess = -1;
 
-/// The full path of the running test executable.
+/// The file descriptor behind a C stream.
+int DescriptorOf(std::FILE* stream);
+/// A new descriptor on what `descriptor` refers to; -1 on failure.
+int Duplicate(int descriptor);
+/// Makes `target` refer to what `source` refers to; false on failure.
+bool Redirect(int source, int target);
+/// Closes a descriptor.
+void Close(int descriptor);
+/// The full path of the running test executable; the empty text when it cannot be had.
 std::string ThisProgram();
 
 /// Starts `arguments` (the program first) as a new process that inherits the environment and

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 
-#include "TestHost.h"
+#include "HostTestSupport.h"
 #include "TestSupport.h"
 
 namespace xcad::test {
@@ -63,7 +65,7 @@ void ChildTest::Kill() {
 }
 
 bool RunTestInChildProcess(const std::string& test_name) {
-  const std::string program = host::ExecutablePath();
+  const std::string program = host::ThisProgram();
   if (program.empty()) {
     ADD_FAILURE() << "the test executable's path is unknown";
     return false;
@@ -74,18 +76,15 @@ bool RunTestInChildProcess(const std::string& test_name) {
     ADD_FAILURE() << "cannot quote " << program << " / " << test_name;
     return false;
   }
-  const TempFolder folder("xcad-child-");
-  if (folder.Path().empty()) {
-    ADD_FAILURE() << "no folder for the child's marker";
-    return false;
-  }
-  const std::string marker = folder.File("child.ok");
+  // The marker lies in the system's temporary folder itself, where a child that dropped its
+  // privileges may still write.
+  const std::string marker = NewMarkerPath();
   SetEnv(kMarkerVariable, marker.c_str());
   // One quoted program path then plain arguments: both sh and cmd.exe run it as meant.
   const std::string command = "\"" + program + "\" --gtest_filter=" + test_name;
   const int status = std::system(command.c_str());
   SetEnv(kMarkerVariable, nullptr);
-  const bool reported = ReadFile(marker) == "ok";
+  const bool reported = TakeMarker(marker);
   EXPECT_EQ(status, 0) << "child run of " << test_name;
   EXPECT_TRUE(reported) << "child run of " << test_name << " did not reach its end";
   return status == 0 && reported;

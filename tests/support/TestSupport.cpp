@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "PlatformBackendInternal.h"
-#include "TestHost.h"
+#include "HostTestSupport.h"
 
 namespace xcad::test {
 

@@ -71,4 +71,12 @@ bool SetReadOnly(const std::string& path, bool read_only) {
 
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
+int DescriptorOf(std::FILE* stream) { return fileno(stream); }
+
+int Duplicate(int descriptor) { return dup(descriptor); }
+
+bool Redirect(int source, int target) { return dup2(source, target) >= 0; }
+
+void Close(int descriptor) { close(descriptor); }
+
 }  // namespace xcad::test::host

@@ -1,7 +1,10 @@
 // Windows host services of the tests.
 #include "HostTestSupport.h"
 
+#include <io.h>
 #include <windows.h>
+
+#include <vector>
 
 namespace xcad::test::host {
 namespace {
@@ -84,5 +87,13 @@ bool SetReadOnly(const std::string& path, bool read_only) {
 
 // Named pipes do not live in folders on Windows.
 bool MakeFifo(const std::string&) { return false; }
+
+int DescriptorOf(std::FILE* stream) { return _fileno(stream); }
+
+int Duplicate(int descriptor) { return _dup(descriptor); }
+
+bool Redirect(int source, int target) { return _dup2(source, target) == 0; }
+
+void Close(int descriptor) { _close(descriptor); }
 
 }  // namespace xcad::test::host

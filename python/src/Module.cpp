@@ -70,6 +70,8 @@ std::string StatusHex(HRESULT status) {
   throw py::error_already_set();
 }
 
+std::string Quoted(const VRNUnicodeString& text) { return "'" + text.Utf8() + "'"; }
+
 // ---- Tables from text, and back -------------------------------------------------------------
 
 XCADMappingTable Load(std::string text) {
@@ -97,9 +99,6 @@ XCADMappingTable Load(std::string text) {
 XCADMappingTable LoadText(const py::object& text) {
   if (py::isinstance<py::bytes>(text)) return Load(text.cast<std::string>());
   if (py::isinstance<py::str>(text)) return Load(text.cast<std::string>());
-  if (PyByteArray_Check(text.ptr()) || PyMemoryView_Check(text.ptr())) {
-    return Load(py::bytes(text).cast<std::string>());
-  }
   throw py::type_error("load() takes a str or bytes, not " +
                        std::string(py::str(py::type::of(text).attr("__name__"))));
 }
@@ -109,7 +108,31 @@ int TableVersion(XCADMappingTable& table) {
   return content != nullptr ? content->GetVersion() : XCADMappingPrivateTable::GetCurrentVersion();
 }
 
+// The writer leaves "XCADSynchroStamp" out for an entry without a stamp, and the reader refuses
+// every entry without it: such a table would be written but would never read back. It is
+// refused before anything is written.
+void RefuseEntriesWithoutStamp(XCADMappingTable& table) {
+  for (XCADMappingReference& reference : table.GetReferences()) {
+    if (XCADPrivateAccess::GetPrivate(reference)->GetXSStamp().IsEmpty()) {
+      RaiseMappingError(E_FAIL,
+                        "the reference " + Quoted(reference.GetXCADID()) +
+                            " has no stamp: its text would not read back",
+                        reference.GetXCADID().Utf8());
+    }
+    for (XCADMappingInstance& instance : reference.GetInstances()) {
+      if (XCADPrivateAccess::GetPrivate(instance)->GetXSStamp().IsEmpty()) {
+        RaiseMappingError(E_FAIL,
+                          "the instance " + Quoted(instance.GetXCADID()) + " of the reference " +
+                              Quoted(reference.GetXCADID()) +
+                              " has no stamp: its text would not read back",
+                          instance.GetXCADID().Utf8());
+      }
+    }
+  }
+}
+
 py::str Dumps(XCADMappingTable& table, bool envelope) {
+  RefuseEntriesWithoutStamp(table);
   VRNUnicodeString text = XCADMappingParser::TranslateToString(table);
   // The writer gives the envelope, or the plain JSON text when the envelope could not be made.
   if (!envelope && !text.Utf8().empty() && text.Utf8().front() != '{') {
@@ -123,8 +146,6 @@ py::str Dumps(XCADMappingTable& table, bool envelope) {
 }
 
 // ---- Refusals of the table and of a reference, in words -------------------------------------
-
-std::string Quoted(const VRNUnicodeString& text) { return "'" + text.Utf8() + "'"; }
 
 template <typename List, typename Entry>
 std::string DuplicateReason(const List& list, const Entry& entry, const char* what,
@@ -498,7 +519,9 @@ PYBIND11_MODULE(_xcadsession, module) {
       .def("dumps", &Dumps, py::arg("envelope") = true,
            "The table as the library writes it (str): JSON of the current version in the "
            "compressed envelope, or plain JSON with envelope=False. (When the envelope cannot "
-           "be made, the library gives plain JSON in either case.)")
+           "be made, the library gives plain JSON in either case.) Raises MappingError when a "
+           "reference or instance has no stamp: the library would write it without one, and "
+           "such a text does not read back.")
       .def("__repr__", [](XCADMappingTable& t) {
         return "<xcadsession.Table version " + std::to_string(TableVersion(t)) + ", " +
                std::to_string(t.GetReferences().size()) + " references>";

@@ -87,8 +87,10 @@ def load(text):
     `text` is a str or bytes (UTF-8) holding plain JSON of format version 6 to 12 or the
     compressed envelope, exactly as stored. Raises MappingError when the library refuses it
     (not JSON, an unsupported version, a missing key or stamp, a duplicate, a damaged
-    envelope); its attributes say why and where.
+    envelope); its attributes say why and where. A bytearray or memoryview is read as bytes.
     """
+    if isinstance(text, (bytearray, memoryview)):
+        text = bytes(text)
     return _xcadsession._load(text)
 
 

@@ -385,6 +385,11 @@ PYBIND11_MODULE(_xcadsession, module) {
   module.doc() =
       "The XCADSession library's mapping tables, texts and stamps (the compiled part of the "
       "xcadsession package; use the package).";
+  // The classes are the package's: registered under its name, so that help() and the
+  // signatures call them xcadsession.Table and the like rather than by this module's name.
+  const py::object own_name = module.attr("__name__");
+  module.attr("__name__") = "xcadsession";
+
   module.attr("__version__") = XCAD_PROJECT_VERSION;
   module.attr("S_OK") = S_OK;
   module.attr("E_FAIL") = E_FAIL;
@@ -545,4 +550,5 @@ PYBIND11_MODULE(_xcadsession, module) {
              "taken whole: a wrapper such as \"CESv1(x'...')\" is part of it.");
   module.def("_map_stamp", &MapStamp, py::arg("parameters"),
              "The map-form stamp of string parameters (None: unset).");
+  module.attr("__name__") = own_name;
 }

@@ -45,6 +45,8 @@ finally:
         del _os.environ[_STAMP_SWITCH]
 
 from ._errors import MappingError
+
+MappingError.__module__ = __name__
 from ._xcadsession import (
     CURRENT_VERSION,
     E_FAIL,
@@ -106,7 +108,7 @@ def load_file(path):
     return _xcadsession._load(data.rstrip(b" \t\r\n\v\f"))
 
 
-def _save(self, path, envelope=True):
+def save(self, path, envelope=True):
     """Write the table to the file `path`, as dumps(envelope) gives it, in UTF-8.
 
     Nothing follows the text, not even a line break, so that the file holds exactly what the
@@ -117,7 +119,8 @@ def _save(self, path, envelope=True):
         stream.write(text)
 
 
-Table.save = _save
+Table.save = save
+del save
 
 
 def _as_table(side, name):

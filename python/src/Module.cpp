@@ -98,7 +98,12 @@ XCADMappingTable Load(std::string text) {
 
 XCADMappingTable LoadText(const py::object& text) {
   if (py::isinstance<py::bytes>(text)) return Load(text.cast<std::string>());
-  if (py::isinstance<py::str>(text)) return Load(text.cast<std::string>());
+  if (py::isinstance<py::str>(text)) {
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size);  // UnicodeEncodeError
+    if (utf8 == nullptr) throw py::error_already_set();
+    return Load(std::string(utf8, static_cast<std::size_t>(size)));
+  }
   throw py::type_error("load() takes a str or bytes, not " +
                        std::string(py::str(py::type::of(text).attr("__name__"))));
 }

@@ -146,6 +146,7 @@ REFUSALS = [
         "",
         4,
     ),
+    ("invalid UTF-8", b'{"version": 12, "References": [{"xCADId": "\xff"}]}', [], "", 1),
     ("damaged envelope", "V12:40:eJyrVipLLSrOzM9TslIyNDJR0lEqSi0pLcp", ["envelope"], "", 0),
 ]
 

@@ -17,12 +17,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "MappingDiff.h"
+#include "StringStamp.h"
 #include "VRNBaseUnknown.h"
-#include "VRNCkeGlobalFunctions.h"
-#include "VRNICkeParm.h"
-#include "VRNICkeVolatileFactory.h"
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
 #include "XCADMappingInstance.h"
@@ -362,26 +361,19 @@ py::str CeStamp(const std::string& ce_stamp) {
 }
 
 py::str MapStamp(const std::map<std::string, std::optional<std::string>>& parameters) {
-  VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
-  if (!factory) throw std::runtime_error("the knowledge layer offers no parameter factory");
-  std::map<VRNUnicodeString, VRNICkeParm_var> map;
-  for (const auto& [name, value] : parameters) {
-    const VRNUnicodeString key = FromPython(name);
-    // An unset parameter is a string parameter marked unset, so that it has the same type as
-    // the set ones.
-    VRNICkeParm_var parm = factory->CreateString(key, FromPython(value.value_or(std::string())));
-    if (!parm) throw std::runtime_error("cannot make the parameter '" + name + "'");
-    if (!value) parm->SetUnset();
-    map.emplace(key, parm);
-  }
-  VRNUnicodeString stamp;
-  const HRESULT status = XCADSynchroStampServices::ComputeXCADSynchroStamp(map, stamp);
+  const std::vector<xcadtools::StringParameter> values(parameters.begin(), parameters.end());
+  std::string stamp;
+  std::string error;
+  const HRESULT status = xcadtools::ComputeStringStamp(values, stamp, error);
   if (FAILED(status)) {
-    throw std::runtime_error(
-        "stamp computation is disabled in this process (status " + StatusHex(status) +
-        "): the library was loaded before xcadsession could define DONOTUSE_ENABLEXSSGEN");
+    // The library refuses when its generation switch was off at load: xcadsession defines it
+    // then, unless something else had loaded the library into the process before.
+    throw std::runtime_error(error + " (status " + StatusHex(status) +
+                             "); stamp computation needs DONOTUSE_ENABLEXSSGEN defined when the "
+                             "library is loaded, as xcadsession does unless the library was "
+                             "loaded before it");
   }
-  return ToPython(stamp);
+  return ToPython(VRNUnicodeString(std::move(stamp)));
 }
 
 }  // namespace

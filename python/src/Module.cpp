@@ -62,9 +62,10 @@ std::string StatusHex(HRESULT status) {
                                     const std::string& xcad_id, int line = 0, int column = 0,
                                     long long offset = -1) {
   py::object type = py::module_::import("xcadsession._errors").attr("MappingError");
-  py::object error = type(
-      reason, py::arg("status") = status, py::arg("xcad_id") = ToPython(VRNUnicodeString(xcad_id)),
-      py::arg("line") = line, py::arg("column") = column, py::arg("offset") = offset);
+  py::object error =
+      type(ToPython(VRNUnicodeString(reason)), py::arg("status") = status,
+           py::arg("xcad_id") = ToPython(VRNUnicodeString(xcad_id)), py::arg("line") = line,
+           py::arg("column") = column, py::arg("offset") = offset);
   PyErr_SetObject(type.ptr(), error.ptr());
   throw py::error_already_set();
 }

@@ -109,9 +109,6 @@ def document(*references, version=12):
     return '{"version": %d, "References": [%s]}' % (version, ", ".join(references))
 
 
-# The library's read report names the element and the position (pending in this branch).
-DETAILED_REPORT = False
-
 # Each row: a text, the words its reason holds, the element at fault, the 1-based line.
 REFUSALS = [
     ("not JSON", "{ nope", [], "", 1),
@@ -158,8 +155,6 @@ def test_read_refusals_raise_mapping_error(label, text, words, xcad_id, line):
     error = caught.value
     assert error.status < 0 and error.reason
     assert error.reason in str(error)
-    if not DETAILED_REPORT:
-        return
     assert all(word in error.reason for word in words), error.reason
     assert error.xcad_id == xcad_id
     if line:

@@ -1,0 +1,125 @@
+"""Type stubs of the xcadsession package."""
+
+import os
+from typing import Any, Iterator, Mapping, Optional, Sequence, Union, overload
+
+__version__: str
+CURRENT_VERSION: int
+S_OK: int
+E_FAIL: int
+
+_Path = Union[str, os.PathLike[str]]
+
+class MappingError(ValueError):
+    """The library refused a mapping text, or a change of a table or a reference."""
+
+    status: int
+    reason: str
+    xcad_id: str
+    line: int
+    column: int
+    offset: int
+    def __init__(
+        self,
+        reason: str,
+        status: int = ...,
+        xcad_id: str = ...,
+        line: int = ...,
+        column: int = ...,
+        offset: int = ...,
+    ) -> None: ...
+
+class Instance:
+    """An instance of a reference; a handle on the library's instance."""
+
+    xcad_id: str
+    tesmo_id: str
+    ref_id: str
+    stamp: str
+    stamp_version: int
+    custom_data: str
+    is_local: bool
+    def __init__(
+        self,
+        xcad_id: str,
+        tesmo_id: str,
+        ref_id: str,
+        stamp: str = "",
+        custom_data: str = "",
+        is_local: bool = False,
+    ) -> None: ...
+    def compare_stamp(self, other: Union["Instance", str]) -> bool: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class InstanceList(Sequence[Instance]):
+    """The live instance list of a reference."""
+
+    def __len__(self) -> int: ...
+    @overload
+    def __getitem__(self, index: int) -> Instance: ...
+    @overload
+    def __getitem__(self, index: slice) -> list[Instance]: ...
+    def __iter__(self) -> Iterator[Instance]: ...
+
+class Reference:
+    """A reference of a mapping table with its instances; a handle on the library's reference."""
+
+    xcad_id: str
+    tesmo_id: str
+    stamp: str
+    stamp_version: int
+    custom_data: str
+    is_local: bool
+    def __init__(
+        self,
+        xcad_id: str,
+        tesmo_id: str,
+        stamp: str = "",
+        custom_data: str = "",
+        is_local: bool = False,
+    ) -> None: ...
+    @property
+    def instances(self) -> InstanceList: ...
+    def add_instance(self, instance: Instance) -> None: ...
+    def compare_stamp(self, other: Union["Reference", str]) -> bool: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class ReferenceList(Sequence[Reference]):
+    """The live reference list of a table."""
+
+    def __len__(self) -> int: ...
+    @overload
+    def __getitem__(self, index: int) -> Reference: ...
+    @overload
+    def __getitem__(self, index: slice) -> list[Reference]: ...
+    def __iter__(self) -> Iterator[Reference]: ...
+
+class Table:
+    """The XCAD mapping table of one owner."""
+
+    def __init__(self) -> None: ...
+    @property
+    def version(self) -> int: ...
+    @property
+    def references(self) -> ReferenceList: ...
+    @property
+    def root(self) -> Optional[Reference]: ...
+    def find(
+        self, xcad_id: Optional[str] = None, tesmo_id: Optional[str] = None
+    ) -> Union[Reference, Instance, None]: ...
+    def add_reference(self, reference: Reference) -> None: ...
+    def dumps(self, envelope: bool = True) -> str: ...
+    def save(self, path: _Path, envelope: bool = True) -> None: ...
+
+def load(text: Union[str, bytes, bytearray, memoryview]) -> Table: ...
+def load_file(path: _Path) -> Table: ...
+def diff(
+    old: Union[Table, _Path],
+    new: Union[Table, _Path],
+    old_name: Optional[str] = None,
+    new_name: Optional[str] = None,
+) -> dict[str, Any]: ...
+def ce_stamp(ce_stamp: str) -> str: ...
+def stamp(params: Mapping[str, Optional[str]]) -> str: ...

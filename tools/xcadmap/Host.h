@@ -39,6 +39,10 @@ bool HasEnv(const char* name);
 /// buffered.
 std::FILE* ResultStream();
 
+/// Opens `path` (UTF-8) for writing in binary mode, replacing what it held; null with errno set
+/// on failure.
+std::FILE* OpenForWriting(const std::string& path);
+
 /// Starts this program again with the same arguments and the current environment. Returns only
 /// when that fails, with the reason; on success the process becomes (or waits for and exits
 /// with the status of) the new one.

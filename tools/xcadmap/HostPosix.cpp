@@ -51,6 +51,8 @@ std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
+std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
 void SetEnv(const char* name, const char* value) { setenv(name, value, 1); }
 
 void UnsetEnv(const char* name) { unsetenv(name); }

@@ -114,6 +114,10 @@ std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
   return arguments;
 }
 
+std::FILE* OpenForWriting(const std::string& path) {
+  return _wfopen(Wide(path.c_str()).c_str(), L"wb");
+}
+
 void SetEnv(const char* name, const char* value) { _putenv_s(name, value); }
 
 void UnsetEnv(const char* name) { _putenv_s(name, ""); }

@@ -22,6 +22,9 @@ std::string MakeTempDir(const std::string& prefix);
 /// Removes a folder made by MakeTempDir with everything in it.
 void RemoveTree(const std::string& path);
 
+/// Makes a named pipe (FIFO) at `path`; false where the host has none.
+bool MakeFifo(const std::string& path);
+
 /// Runs `program` with `args`, its standard streams read from `in_path` and written to
 /// `out_path` and `err_path`, in this process's environment without the variables named in
 /// `unset` and with the NAME=VALUE entries of `env` added. Returns the exit status, or a negative

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ std::string MakeTempDir(const std::string& prefix) {
   if (mkdtemp(pattern.data()) == nullptr) return "";
   return pattern;
 }
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
 
 void RemoveTree(const std::string& path) {
   std::error_code ignored;

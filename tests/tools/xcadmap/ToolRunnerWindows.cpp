@@ -45,6 +45,8 @@ std::string MakeTempDir(const std::string&) { return ""; }
 
 void RemoveTree(const std::string&) {}
 
+bool MakeFifo(const std::string&) { return false; }
+
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& env, const std::vector<std::string>& unset,
                const std::string& in_path, const std::string& out_path, const std::string& err_path,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -556,6 +557,24 @@ TEST_F(XcadmapCliTest, InputLimit) {
   // Exactly one line on standard error.
   const Outcome outcome = RunTool({"--max-input", limit, "show", Data("v12_small.json")});
   EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+}
+
+// A named pipe is read like standard input: the tool waits for the writer, as cat does.
+TEST_F(XcadmapCliTest, ReadsANamedPipe) {
+  const std::string fifo = TempPath(std::to_string(ProcessId()) + "_fifo");
+  std::remove(fifo.c_str());
+  if (!MakeFifo(fifo)) GTEST_SKIP() << "no named pipes on this host";
+  const std::string text = xcad::test::ReadFile(Data("v12_small.json"));
+  // The writer's open waits for the tool's, and the tool reads until the writer closes.
+  std::thread writer([&fifo, &text] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << text;
+  });
+  const Outcome outcome = RunTool({"show", "--summary", fifo});
+  writer.join();
+  std::remove(fifo.c_str());
+  EXPECT_EQ(outcome.status, 0) << Describe({"show", fifo}, outcome);
+  EXPECT_NE(outcome.out.find("references: 2\n"), std::string::npos) << outcome.out;
 }
 
 TEST_F(XcadmapCliTest, CompletionScriptSourcedByBash) {

@@ -134,7 +134,8 @@ TEST_F(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
       {{"show", "-"}, 2, {}, {"xcadmap: standard input:"}, {}, "garbage"},
       {{"show", "-"}, 2, {}, {"standard input: "}, {}, ""},
       // Names with control characters are quoted in the one-line errors, as git quotes them.
-      {{"show", Data("no\nsuch\tfile.json")}, 2, {}, {"no\\nsuch\\tfile.json\": No such file"}},
+      // (Windows refuses such a name as invalid rather than missing: the reason is not checked.)
+      {{"show", Data("no\nsuch\tfile.json")}, 2, {}, {"no\\nsuch\\tfile.json\": "}},
   };
   for (const CliCase& c : cases) Expect(c);
 }

@@ -1,6 +1,7 @@
 // show, check, find, pack, unpack and stamp, and the reading of texts that they share.
 #include "Commands.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -318,6 +319,8 @@ int RunCheck(Context& context, const std::vector<std::string>& paths, bool json,
     progress.Show("checked " + std::to_string(i + 1) + " of " + std::to_string(paths.size()) +
                   " files");
   };
+  // Standard input named twice is read twice in turn, as cat does: never by two threads at once.
+  if (std::count(paths.begin(), paths.end(), std::string("-")) > 1) jobs = 1;
   RunInOrder(paths.size(), jobs, work, emit);
   progress.Done();
   if (json) Write(context.out, paths.empty() ? "]\n" : "\n]\n");

@@ -353,7 +353,10 @@ constexpr const char* kScript = R"js(
   }
   // "#q=TEXT&changes" opens the page with that search and view.
   location.hash.replace(/^#/, "").split("&").forEach(function (part) {
-    if (part.indexOf("q=") === 0) search.value = decodeURIComponent(part.slice(2));
+    if (part.indexOf("q=") === 0) {
+      try { search.value = decodeURIComponent(part.slice(2)); }
+      catch (e) { search.value = part.slice(2); }
+    }
     if (part === "changes" && only) only.checked = true;
   });
 

@@ -205,7 +205,10 @@ int Run(int argc, char** argv) {
         return xcadmap::kExitOk;
       }
     }
-    const std::string suggestion = xcadmap::Suggestion(app, {help_command});
+    std::string suggestion = xcadmap::Suggestion(app, {help_command});
+    if (suggestion.empty()) {
+      suggestion = "'" + xcadmap::QuoteName(help_command) + "' is not an xcadmap command";
+    }
     std::fprintf(stderr, "xcadmap: help: %s\n", suggestion.c_str());
     return xcadmap::kExitError;
   }

@@ -75,6 +75,7 @@ TEST_F(XcadmapCliTest, HelpAndUsage) {
       {{"help"}, 0, {"Usage: xcadmap", "completion"}},
       {{"help", "diff"}, 0, {"Usage: xcadmap diff", "--stat", "--quiet"}},
       {{"help", "shwo"}, 2, {}, {"did you mean 'show'?"}},
+      {{"help", "zz"}, 2, {}, {"xcadmap: help: 'zz' is not an xcadmap command"}},
       // Mistyped commands and options get the nearest name.
       {{"shwo", Data("v12_small.json")},
        2,

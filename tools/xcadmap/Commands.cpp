@@ -82,7 +82,9 @@ bool ReadInput(const Context& context, const std::string& path, bool show_progre
 std::string Place(const std::string& path, const LoadResult& result) {
   std::string place = DisplayName(path);
   if (result.line > 0) {
-    place += ":" + std::to_string(result.line) + ":" + std::to_string(result.column);
+    char position[32];
+    std::snprintf(position, sizeof position, ":%d:%d", result.line, result.column);
+    place += position;
   }
   return place;
 }

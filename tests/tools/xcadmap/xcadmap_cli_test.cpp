@@ -561,6 +561,28 @@ TEST_F(XcadmapCliTest, InputLimit) {
   EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
 }
 
+// report's errors are those of every command; without -o the page goes to standard output.
+TEST_F(XcadmapCliTest, ReportErrorsAndStandardOutput) {
+  const std::string page = TempPath(std::to_string(ProcessId()) + "_report.html");
+  const Outcome missing = RunTool({"report", Data("no_such_file.json"), "-o", page});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("no_such_file.json: No such file"), std::string::npos);
+  const std::string unwritable_path = TempPath("no_such_dir/x/report.html");
+  const Outcome unwritable = RunTool({"report", Data("v12_small.json"), "-o", unwritable_path});
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_NE(unwritable.err.find("report.html: "), std::string::npos) << unwritable.err;
+  const Outcome to_stdout = RunTool({"report", Data("v12_small.json")});
+  EXPECT_EQ(to_stdout.status, 0);
+  EXPECT_EQ(to_stdout.out.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(to_stdout.out.find("</html>\n"), std::string::npos);
+  const Outcome to_file =
+      RunTool({"report", Data("v12_small.json"), Data("v12_changed.json"), "-o", page});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_NE(xcad::test::ReadFile(page).find("\"mode\": \"diff\""), std::string::npos);
+  std::remove(page.c_str());
+}
+
 // A named pipe is read like standard input: the tool waits for the writer, as cat does.
 TEST_F(XcadmapCliTest, ReadsANamedPipe) {
   const std::string fifo = TempPath(std::to_string(ProcessId()) + "_fifo");

@@ -207,17 +207,4 @@ TEST_F(XcadmapReportTest, Screenshot) {
   EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
-TEST_F(XcadmapReportTest, ErrorsLikeTheOtherCommands) {
-  const Outcome missing = RunTool({"report", Data("no_such_file.json"), "-o", dir_ + "/x.html"});
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("no_such_file.json: No such file"), std::string::npos);
-  const Outcome unwritable =
-      RunTool({"report", Data("v12_small.json"), "-o", dir_ + "/no/such/dir.html"});
-  EXPECT_EQ(unwritable.status, 2);
-  EXPECT_NE(unwritable.err.find("dir.html: "), std::string::npos) << unwritable.err;
-  const Outcome to_stdout = RunTool({"report", Data("v12_small.json")});
-  EXPECT_EQ(to_stdout.status, 0);
-  EXPECT_EQ(to_stdout.out.rfind("<!DOCTYPE html>", 0), 0u);
-}
-
 }  // namespace

@@ -92,7 +92,11 @@ std::string Place(const std::string& path, const LoadResult& result) {
 // The reason with the element at fault, when the report names one.
 std::string ReasonWithElement(const LoadResult& result) {
   std::string text = result.reason;
-  if (!result.xcad_id.empty()) text += " (element " + JsonQuote(result.xcad_id) + ")";
+  const std::string element = JsonQuote(result.xcad_id);
+  // Named once: the library's sentence usually names the element itself.
+  if (!result.xcad_id.empty() && text.find(element) == std::string::npos) {
+    text += " (element " + element + ")";
+  }
   return text;
 }
 

@@ -118,21 +118,31 @@ TEST_F(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
        {},
        {"no_such_file.json: No such file or directory"}},
       {{"show", Data("")}, 2, {}, {"is a directory"}},
-      {{"show", Data("not_json.txt")}, 2, {}, {"not_json.txt:"}},
-      {{"show", Data("array.json")}, 2, {}, {"array.json:", "(E_FAIL)]"}},
-      {{"show", Data("no_version.json")}, 2, {}, {"no_version.json:"}},
-      {{"show", Data("v13.json")}, 2, {}, {"v13.json:", "[0x80004005 (E_FAIL)]"}},
-      {{"show", Data("damaged.envelope.txt")}, 2, {}, {"damaged.envelope.txt:"}},
-      {{"show", Data("baddata.envelope.txt")}, 2, {}, {"baddata.envelope.txt:"}},
-      {{"show", Data("missing_keys.json")}, 2, {}, {"missing_keys.json:", "(E_FAIL)]"}},
+      // The library's reason, the place where the reader stopped, and its status.
+      {{"show", Data("not_json.txt")},
+       2,
+       {},
+       {"not_json.txt:1:1: The text is not JSON", "[0x80004005 (E_FAIL)]\n"}},
+      {{"show", Data("array.json")}, 2, {}, {"array.json: The text is JSON but not an object"}},
+      {{"show", Data("no_version.json")}, 2, {}, {"no_version.json: ", "\"version\""}},
+      {{"show", Data("v13.json")}, 2, {}, {"v13.json: Version 13 is not supported"}},
+      {{"show", Data("damaged.envelope.txt")}, 2, {}, {"damaged.envelope.txt: The envelope"}},
+      {{"show", Data("baddata.envelope.txt")},
+       2,
+       {},
+       {"baddata.envelope.txt: The envelope", "damaged"}},
+      {{"show", Data("missing_keys.json")},
+       2,
+       {},
+       {"missing_keys.json:5:5: ", "lacks the mandatory keys \"IsLocal\", \"xCADId\""}},
       {{"diff", Data("duplicate_refs.json"), Data("v12_small.json")},
        2,
        {},
-       {"duplicate_refs.json:"}},
+       {"duplicate_refs.json:4:3: ", "repeats the XCAD identifier \"A\""}},
       {{"pack", Data("v13.json")}, 2, {}, {"v13.json:"}},
       {{"unpack", Data("not_json.txt")}, 2, {}, {"not_json.txt:"}},
       {{"diff", Data("v12_small.json"), Data("no_such_file.json")}, 2, {}, {"no_such_file.json"}},
-      {{"show", "-"}, 2, {}, {"xcadmap: standard input:"}, {}, "garbage"},
+      {{"show", "-"}, 2, {}, {"xcadmap: standard input:1:1: The text is not JSON"}, {}, "garbage"},
       {{"show", "-"}, 2, {}, {"standard input: "}, {}, ""},
       // Names with control characters are quoted in the one-line errors, as git quotes them.
       // (Windows refuses such a name as invalid rather than missing: the reason is not checked.)
@@ -199,11 +209,28 @@ TEST_F(XcadmapCliTest, CheckReportsEachFileFromTheReadReport) {
        {"v12_small.json: OK\n", "v8_small.json: OK\n", "v6_small.json: OK\n"}},
       {{"check", Data("v12_small.json"), Data("missing_keys.json")},
        1,
-       {"v12_small.json: OK\n", "missing_keys.json", ": FAILED 0x80004005 (E_FAIL): "},
+       {"v12_small.json: OK\n",
+        "missing_keys.json:5:5: FAILED 0x80004005 (E_FAIL): Reference (element 2 of "
+        "\"References\") lacks the mandatory keys \"IsLocal\", \"xCADId\""},
        {},
        {"[PrdXCADLog]"}},
-      {{"check", Data("v13.json")}, 1, {"v13.json", ": FAILED 0x80004005 (E_FAIL): "}},
-      {{"check", Data("baddata.envelope.txt")}, 1, {": FAILED 0x"}},
+      {{"check", Data("duplicate_refs.json")},
+       1,
+       {"duplicate_refs.json:4:3: FAILED 0x80004005 (E_FAIL): ", "\"A\"", "\"T-A\""},
+       {},
+       {"(element \"A\")"}},
+      {{"check", Data("v13.json")},
+       1,
+       {"v13.json: FAILED 0x80004005 (E_FAIL): Version 13 is not supported"}},
+      {{"check", Data("baddata.envelope.txt")}, 1, {"baddata.envelope.txt: FAILED 0x", "envelope"}},
+      // A syntax error on line 4 of a pretty-printed text is told with its place.
+      {{"check", "-"},
+       1,
+       {"standard input:4:38: FAILED 0x80004005 (E_FAIL): The text is not JSON"},
+       {},
+       {},
+       "{\n  \"version\": 12,\n  \"References\": [\n    {\"xCADId\": \"A\", \"TesmoId\": \"T-A\" "
+       "\"IsLocal\": true}\n  ]\n}\n"},
       {{"check", Data("v12_small.json"), Data("no_such_file.json")},
        2,
        {"v12_small.json: OK\n"},
@@ -382,16 +409,24 @@ int JsonInteger(const VRNOmxJsonObject& object, const char* key) {
 }
 
 TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
-  const std::vector<std::string> args = {"check", "--json", Data("v12_small.json"),
-                                         Data("missing_keys.json"), Data("no_such_file.json")};
+  const std::vector<std::string> args = {"check",
+                                         "--json",
+                                         Data("v12_small.json"),
+                                         Data("missing_keys.json"),
+                                         Data("no_such_file.json"),
+                                         Data("duplicate_refs.json")};
   const Outcome outcome = RunTool(args);
   ASSERT_EQ(outcome.status, 2) << Describe(args, outcome);
   VRNOmxJsonObject document;
   ASSERT_TRUE(LoadJson("{\"list\": " + outcome.out + "}", document)) << outcome.out;
   VRNOmxJsonArray list;
   ASSERT_GE(document.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("list")), list), 0);
-  ASSERT_EQ(list.Length(), 3);
-  VRNOmxJsonObject good, bad, missing;
+  ASSERT_EQ(list.Length(), 4);
+  VRNOmxJsonObject good, bad, missing, duplicate;
+  ASSERT_GE(list.GetJsonObject(4, duplicate), 0);
+  EXPECT_EQ(JsonString(duplicate, "xcadId"), "A");
+  EXPECT_EQ(JsonInteger(duplicate, "line"), 4);
+  EXPECT_EQ(JsonInteger(duplicate, "column"), 3);
   ASSERT_GE(list.GetJsonObject(1, good), 0);
   ASSERT_GE(list.GetJsonObject(2, bad), 0);
   ASSERT_GE(list.GetJsonObject(3, missing), 0);
@@ -406,9 +441,9 @@ TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(JsonString(bad, "status"), "0x80004005");
   EXPECT_EQ(JsonString(bad, "statusName"), "E_FAIL");
-  EXPECT_FALSE(JsonString(bad, "reason").empty());
-  EXPECT_GE(JsonInteger(bad, "line"), 0);
-  EXPECT_GE(JsonInteger(bad, "column"), 0);
+  EXPECT_NE(JsonString(bad, "reason").find("lacks the mandatory keys"), std::string::npos);
+  EXPECT_EQ(JsonInteger(bad, "line"), 5);
+  EXPECT_EQ(JsonInteger(bad, "column"), 5);
   EXPECT_EQ(JsonString(missing, "reason"), "No such file or directory");
   EXPECT_NE(outcome.err.find("no_such_file.json: No such file or directory"), std::string::npos);
 }

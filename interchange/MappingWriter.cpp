@@ -104,10 +104,10 @@ void AppendInstance(const XCADMappingInstance& instance, std::string& out) {
     AppendKey(",\"CustomData\":", out);
     AppendString(custom_data.Utf8(), out);
   }
-  if (!FieldAccess::XSStamp(object).IsEmpty()) {
-    AppendKey(",\"XCADSynchroStamp\":", out);
-    AppendStamp(object, out);
-  }
+  // Written also for an empty stamp ("V3:" and nothing more): the reader refuses an entry
+  // without the member, and the versioned empty stamp reads back as it was.
+  AppendKey(",\"XCADSynchroStamp\":", out);
+  AppendStamp(object, out);
   out += '}';
 }
 
@@ -126,10 +126,8 @@ void AppendReference(XCADMappingReference& reference, std::string& out) {
   AppendString(FieldAccess::TesmoID(object).Utf8(), out);
   AppendKey(",\"xCADId\":", out);
   AppendString(FieldAccess::XCADID(object).Utf8(), out);
-  if (!FieldAccess::XSStamp(object).IsEmpty()) {
-    AppendKey(",\"XCADSynchroStamp\":", out);
-    AppendStamp(object, out);
-  }
+  AppendKey(",\"XCADSynchroStamp\":", out);  // also when empty, as for instances
+  AppendStamp(object, out);
   const XCADMappingInstanceList& instances = reference.GetInstances();
   if (!instances.empty()) {
     AppendKey(",\"Instances\":[", out);

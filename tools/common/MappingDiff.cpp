@@ -127,7 +127,8 @@ enum class Change { kAdded, kRemoved, kChanged };
 // Writes the differences as they are found, in text or JSON, and counts them.
 class Report {
  public:
-  Report(const DiffOutput& out, bool json) : out_(out), json_(json) {}
+  Report(const DiffOutput& out, DiffFormat format)
+      : out_(out), json_(format == DiffFormat::kJson), list_(format != DiffFormat::kSummary) {}
 
   void Begin(const std::string& old_name, const std::string& new_name, int old_version,
              int new_version) {
@@ -149,6 +150,7 @@ class Report {
     const char* change_name = change == Change::kAdded     ? "added"
                               : change == Change::kRemoved ? "removed"
                                                            : "changed";
+    if (!list_) return;
     if (json_) {
       std::string line = first_ ? "\n    {" : ",\n    {";
       first_ = false;
@@ -236,6 +238,7 @@ class Report {
 
   const DiffOutput& out_;
   bool json_;
+  bool list_;  // a line or object per difference
   bool first_ = true;
   int old_version_ = 0;
   int new_version_ = 0;
@@ -286,7 +289,7 @@ void CompareInstances(Report& report, const std::string& reference, List& before
 
 bool WriteTableDiff(XCADMappingTable& before, XCADMappingTable& after, const std::string& old_name,
                     const std::string& new_name, DiffFormat format, const DiffOutput& out) {
-  Report report(out, format == DiffFormat::kJson);
+  Report report(out, format);
   report.Begin(old_name, new_name, TableVersion(before), TableVersion(after));
   auto& old_references = before.GetReferences();
   auto& new_references = after.GetReferences();

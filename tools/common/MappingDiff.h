@@ -19,6 +19,8 @@ enum class DiffFormat {
   kText,
   /// One JSON object: "old", "new", "versions", "differences", "summary", "equal".
   kJson,
+  /// The summary lines of kText alone, without a line per difference.
+  kSummary,
 };
 
 /// Compares `before` with `after` and writes the differences to `out` as they are found.

@@ -1,27 +1,45 @@
 // Host services of xcadmap that do not depend on the operating system, on the primitives of
 // HostSystem.h (HostPosix.cpp on Linux, HostWindows.cpp on Windows).
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "Host.h"
 #include "HostSystem.h"
+#include "Text.h"
 
 namespace xcadmap::host {
 namespace {
 
+std::string LimitError(std::uint64_t limit) {
+  return "larger than the input limit of " + FormatSize(limit) + " (--max-input SIZE raises it)";
+}
+
 // Reads until end of input, appending to `text`; `expected` is the size announced by the file
 // system (0 when unknown), so that a regular file is read into one allocation.
-bool ReadAll(int fd, std::size_t expected, std::string& text, std::string& error) {
+// The buffer of a stream grows by doubling up to one byte over the limit: a byte more than the
+// limit allows is how an overlong stream is told, and no more is ever taken.
+bool ReadAll(int fd, std::size_t expected, std::uint64_t limit, std::string& text,
+             std::string& error, const std::function<void(std::uint64_t)>& progress) {
   std::size_t used = 0;
+  const std::uint64_t cap = limit < SIZE_MAX - 1 ? limit + 1 : SIZE_MAX - 1;
   try {
-    text.resize(expected > 0 ? expected + 1 : std::size_t{1} << 20);
+    text.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(expected > 0 ? expected + 1 : std::size_t{1} << 20, cap)));
     for (;;) {
-      if (used == text.size()) text.resize(text.size() * 2);
+      if (used == text.size()) {
+        if (used >= cap) {
+          text = std::string();
+          error = LimitError(limit);
+          return false;
+        }
+        text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(text.size() * 2, cap)));
+      }
       const long long got = ReadSome(fd, text.data() + used, text.size() - used);
       if (got < 0) {
         if (errno == EINTR) continue;
@@ -31,6 +49,12 @@ bool ReadAll(int fd, std::size_t expected, std::string& text, std::string& error
       }
       if (got == 0) break;
       used += static_cast<std::size_t>(got);
+      if (progress) progress(used);
+    }
+    if (used > limit) {
+      text = std::string();
+      error = LimitError(limit);
+      return false;
     }
     text.resize(used);
   } catch (const std::bad_alloc&) {
@@ -47,7 +71,8 @@ bool ReadAll(int fd, std::size_t expected, std::string& text, std::string& error
 
 }  // namespace
 
-bool ReadWholeInput(const std::string& path, std::string& text, std::string& error) {
+bool ReadWholeInput(const std::string& path, std::uint64_t limit, std::string& text,
+                    std::string& error, const std::function<void(std::uint64_t)>& progress) {
   const bool standard_input = path == "-";
   int fd = 0;
   if (standard_input) {
@@ -74,93 +99,26 @@ bool ReadWholeInput(const std::string& path, std::string& text, std::string& err
     if (info.is_directory) {
       error = "is a directory";
       ok = false;
+    } else if (info.is_regular && info.size > limit) {
+      error = LimitError(limit);
+      ok = false;
     } else if (info.is_regular && info.size > 0) {
       expected = static_cast<std::size_t>(info.size);
     }
   }
-  if (ok) ok = ReadAll(fd, expected, text, error);
+  if (ok) ok = ReadAll(fd, expected, limit, text, error, progress);
   if (!standard_input) Close(fd);
   return ok;
 }
 
+bool IsTerminal(int fd) { return IsTerminalFd(fd); }
+
 bool HasEnv(const char* name) { return std::getenv(name) != nullptr; }
 
-std::FILE* DetachResultStream() {
-  std::cout.flush();
-  std::fflush(stdout);
-  const int results = Dup(1);
-  if (results < 0) return nullptr;
-  std::FILE* stream = OpenResultStream(results);
-  if (stream == nullptr) {
-    Close(results);
-    return nullptr;
-  }
-  std::setvbuf(stream, nullptr, _IOFBF, std::size_t{1} << 16);
-  Dup2(2, 1);
-  return stream;
-}
-
-struct StdoutCapture::State {
-  std::function<void(std::string_view)> sink;
-  int saved = -1;
-  int read_end = -1;
-  std::thread reader;
-};
-
-StdoutCapture::StdoutCapture(std::function<void(std::string_view)> sink)
-    : state_(std::make_unique<State>()) {
-  state_->sink = std::move(sink);
-}
-
-StdoutCapture::~StdoutCapture() { Stop(); }
-
-bool StdoutCapture::Start() {
-  if (state_->saved >= 0) return true;
-  std::cout.flush();
-  std::fflush(stdout);
-  int fds[2] = {-1, -1};
-  if (!MakePipe(fds)) return false;
-  const int saved = Dup(1);
-  if (saved < 0 || Dup2(fds[1], 1) < 0) {
-    if (saved >= 0) Close(saved);
-    Close(fds[0]);
-    Close(fds[1]);
-    return false;
-  }
-  Close(fds[1]);
-  state_->saved = saved;
-  state_->read_end = fds[0];
-  State* state = state_.get();
-  state_->reader = std::thread([state] {
-    std::vector<char> buffer(std::size_t{1} << 20);
-    bool deliver = true;
-    for (;;) {
-      const long long got = ReadSome(state->read_end, buffer.data(), buffer.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      // Keep draining after a failure of the sink, so that the writer never blocks.
-      if (!deliver) continue;
-      try {
-        state->sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-      } catch (...) {
-        deliver = false;
-      }
-    }
-  });
-  return true;
-}
-
-void StdoutCapture::Stop() {
-  if (state_->saved < 0) return;
-  std::cout.flush();
-  std::fflush(stdout);
-  // Restoring descriptor 1 drops the last write end of the pipe: the reader sees the end.
-  Dup2(state_->saved, 1);
-  Close(state_->saved);
-  state_->saved = -1;
-  if (state_->reader.joinable()) state_->reader.join();
-  Close(state_->read_end);
-  state_->read_end = -1;
+std::FILE* ResultStream() {
+  PrepareStandardOutput();
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+  return stdout;
 }
 
 }  // namespace xcadmap::host

@@ -40,25 +40,18 @@ bool StatPath(const char* path, FileInfo& info) {
   return true;
 }
 
-int Dup(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
-int Dup2(int from, int to) { return dup2(from, to); }
-
-bool MakePipe(int fds[2]) {
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  // A larger pipe lets the logger hand over its long records in fewer, larger writes; a
-  // refusal (a system limit) leaves the default size, which works as well.
-  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-  return true;
-}
+bool IsTerminalFd(int fd) { return isatty(fd) == 1; }
 
 void PrepareStandardInput() {}
 
-std::FILE* OpenResultStream(int fd) { return fdopen(fd, "w"); }
+void PrepareStandardOutput() {}
 
 std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
   // Arguments arrive as the bytes the user typed, UTF-8 in the usual locales.
   return std::vector<std::string>(argv, argv + argc);
 }
+
+std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
 
 void SetEnv(const char* name, const char* value) { setenv(name, value, 1); }
 

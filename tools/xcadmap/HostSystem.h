@@ -23,14 +23,11 @@ long long ReadSome(int fd, char* buffer, std::size_t size);
 bool StatFd(int fd, FileInfo& info);
 /// `path` is UTF-8.
 bool StatPath(const char* path, FileInfo& info);
-/// Duplicates a descriptor (not inherited by child processes).
-int Dup(int fd);
-int Dup2(int from, int to);
-/// A pipe whose ends are not inherited by child processes.
-bool MakePipe(int fds[2]);
+/// True when `fd` is a terminal.
+bool IsTerminalFd(int fd);
 /// Puts standard input into binary mode where the host has text modes.
 void PrepareStandardInput();
-/// A buffered binary output stream on `fd`, or null.
-std::FILE* OpenResultStream(int fd);
+/// Puts standard output into binary mode where the host has text modes.
+void PrepareStandardOutput();
 
 }  // namespace xcadmap::host

@@ -100,15 +100,10 @@ bool StatPath(const char* path, FileInfo& info) {
   return true;
 }
 
-int Dup(int fd) { return _dup(fd); }
-int Dup2(int from, int to) { return _dup2(from, to); }
-bool MakePipe(int fds[2]) { return _pipe(fds, 1 << 16, _O_BINARY | _O_NOINHERIT) == 0; }
+bool IsTerminalFd(int fd) { return _isatty(fd) != 0; }
 void PrepareStandardInput() { _setmode(0, _O_BINARY); }
 
-std::FILE* OpenResultStream(int fd) {
-  _setmode(fd, _O_BINARY);
-  return _fdopen(fd, "wb");
-}
+void PrepareStandardOutput() { _setmode(1, _O_BINARY); }
 
 std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
   // The narrow argv holds the arguments in the ANSI code page, which cannot carry every
@@ -117,6 +112,10 @@ std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
   for (const std::wstring& argument : WideArguments()) arguments.push_back(Utf8(argument.c_str()));
   if (arguments.empty()) arguments.assign(argv, argv + argc);
   return arguments;
+}
+
+std::FILE* OpenForWriting(const std::string& path) {
+  return _wfopen(Wide(path.c_str()).c_str(), L"wb");
 }
 
 void SetEnv(const char* name, const char* value) { _putenv_s(name, value); }

@@ -1,6 +1,5 @@
 #include "MappingInput.h"
 
-#include <climits>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -9,27 +8,45 @@
 #include "VRNBaseUnknown.h"
 #include "VRNUnicodeString.h"
 #include "XCADMappingParser.h"
-#include "XCADMappingPrivateTable.h"
+#include "XCADMappingReadReport.h"
 #include "XCADMappingTable.h"
-#include "XCADPrivateAccess.h"
 
 namespace xcadmap {
 namespace {
-
-// Version the table holds while the reader has not set one: no text can carry it as a
-// supported version, so it tells "no version was read" apart from any version read.
-constexpr int kNoVersionRead = INT_MIN;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// First character that is not white space, or NUL.
-char FirstSignificant(const std::string& text) {
-  for (char c : text) {
-    if (!IsSpace(c)) return c;
+const char* KnownStatusName(HRESULT status) {
+  switch (status) {
+    case S_OK:
+      return "S_OK";
+    case S_FALSE:
+      return "S_FALSE";
+    case E_FAIL:
+      return "E_FAIL";
+    case E_INVALIDARG:
+      return "E_INVALIDARG";
+    case E_OUTOFMEMORY:
+      return "E_OUTOFMEMORY";
+    case E_POINTER:
+      return "E_POINTER";
+    case VRNZ_E_OUTOFMEMORY:
+      return "VRNZ_E_OUTOFMEMORY";
+    case VRNZ_E_INSUFFICIENTBUFFER:
+      return "VRNZ_E_INSUFFICIENTBUFFER";
+    case VRNZ_E_BADDATA:
+      return "VRNZ_E_BADDATA";
+    default:
+      return nullptr;
   }
-  return '\0';
+}
+
+std::string Hex(HRESULT status) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(status));
+  return hex;
 }
 
 }  // namespace
@@ -53,42 +70,27 @@ bool HasEnvelopePrefix(const std::string& text) {
   return true;
 }
 
+bool AnnouncedSize(const std::string& text, std::uint64_t& size) {
+  if (!HasEnvelopePrefix(text)) return false;
+  std::size_t at = text.find(':') + 1;
+  std::uint64_t number = 0;
+  for (; IsDigit(text[at]); ++at) {
+    const std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
+    if (number > (UINT64_MAX - digit) / 10) return false;
+    number = number * 10 + digit;
+  }
+  size = number;
+  return true;
+}
+
 std::string StatusText(HRESULT status) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(status));
-  std::string text = hex;
-  const char* name = nullptr;
-  switch (status) {
-    case E_FAIL:
-      name = "E_FAIL";
-      break;
-    case E_INVALIDARG:
-      name = "E_INVALIDARG";
-      break;
-    case E_OUTOFMEMORY:
-      name = "E_OUTOFMEMORY";
-      break;
-    case E_POINTER:
-      name = "E_POINTER";
-      break;
-    case VRNZ_E_OUTOFMEMORY:
-      name = "VRNZ_E_OUTOFMEMORY";
-      break;
-    case VRNZ_E_INSUFFICIENTBUFFER:
-      name = "VRNZ_E_INSUFFICIENTBUFFER";
-      break;
-    case VRNZ_E_BADDATA:
-      name = "VRNZ_E_BADDATA";
-      break;
-    default:
-      break;
-  }
-  if (name != nullptr) {
-    text += " (";
-    text += name;
-    text += ')';
-  }
-  return text;
+  const char* name = KnownStatusName(status);
+  return name != nullptr ? Hex(status) + " (" + name + ")" : Hex(status);
+}
+
+std::string StatusName(HRESULT status) {
+  const char* name = KnownStatusName(status);
+  return name != nullptr ? name : Hex(status);
 }
 
 LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
@@ -96,45 +98,19 @@ LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
   try {
     VRNUnicodeString text(std::move(bytes));
     bytes = std::string();
-    result.envelope = HasEnvelopePrefix(text.Utf8());
-    HRESULT envelope_status = S_OK;
-    if (result.envelope) {
-      // Opening the envelope here is what the reader would do first; the reader then sees a
-      // plain text and leaves it alone.
-      envelope_status = XCADMappingParser::TryDecompressMT(text);
-      if (SUCCEEDED(envelope_status) && HasEnvelopePrefix(text.Utf8())) {
-        // An envelope inside an envelope: the reader opens one level only, and its JSON load
-        // refuses what remains.
-        result.status = E_FAIL;
-        result.reason = "not a mapping text (the envelope holds another envelope, not JSON)";
-        return result;
-      }
-    }
-    const char first = FirstSignificant(text.Utf8());
-    XCADMappingPrivateTable* content = XCADPrivateAccess::GetPrivate(table);
-    if (content != nullptr) content->SetVersion(kNoVersionRead);
-    VRNBaseUnknown owner;
-    result.status = XCADMappingParser::TranslateToMappingTable(std::move(text), owner, table);
+    XCADMappingReadReport report;
+    result.status = XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(),
+                                                               table, report);
+    result.envelope = report.enveloped;
+    result.version = report.version;
+    result.references = report.references;
+    result.instances = report.instances;
     if (result.ok()) return result;
-    const int version = content != nullptr ? content->GetVersion() : kNoVersionRead;
-    if (FAILED(envelope_status)) {
-      result.reason = "damaged envelope (" + StatusText(envelope_status) + ")";
-    } else if (first != '{') {
-      result.reason = "not a mapping text (not a JSON object)";
-    } else if (version == kNoVersionRead) {
-      result.reason = "not a mapping text (no JSON object with an integer \"version\")";
-    } else if (version < 6 || version > 12) {
-      result.reason =
-          "unsupported format version " + std::to_string(version) + " (versions 6 to 12 are read)";
-    } else {
-      // The reader adds references one by one and keeps those read before a refusal: their
-      // count tells where it stopped, also for refusals that it does not log (duplicates).
-      const std::size_t read = table.GetReferences().size();
-      result.reason = "not a valid mapping table of version " + std::to_string(version) +
-                      " (the reader stopped after " + std::to_string(read) +
-                      (read == 1 ? " reference)" : " references)");
-      result.content_refused = true;
-    }
+    result.reason = report.reason.Utf8();
+    if (result.reason.empty()) result.reason = "the library refused the text";
+    result.xcad_id = report.xcadId.Utf8();
+    result.line = report.line;
+    result.column = report.column;
   } catch (const std::bad_alloc&) {
     result.status = E_OUTOFMEMORY;
     result.reason = "not enough memory to read the text";

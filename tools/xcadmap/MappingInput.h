@@ -1,6 +1,8 @@
-// Reading a stored mapping text into a table, with a reason a user can act on when it fails.
+// Reading a stored mapping text into a table, with what the library's read report tells when it
+// fails.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "VRNStatus.h"
@@ -9,18 +11,24 @@ class XCADMappingTable;
 
 namespace xcadmap {
 
-/// What became of reading one text.
+/// What became of reading one text: the library's read report, in the tool's own types.
 struct LoadResult {
   /// The library's status for the text: what XCADMappingParser::TranslateToMappingTable answers.
   HRESULT status = E_FAIL;
   /// True when the text was in the compressed envelope.
   bool envelope = false;
-  /// When the read failed: why, in words ("damaged envelope (VRNZ_E_BADDATA)", "unsupported
-  /// format version 13", ...).
+  /// When the read failed: why, in words (the library's sentence).
   std::string reason;
-  /// True when the text is JSON of a supported version whose content the reader refused (a
-  /// missing key, a duplicate, ...): the library's diagnostic lines tell which.
-  bool content_refused = false;
+  /// The XCAD identifier of the element at fault, when it has one.
+  std::string xcad_id;
+  /// Where in the JSON text reading stopped: 1-based line and column, 0 when unknown.
+  int line = 0;
+  int column = 0;
+  /// The format version read, -1 when none.
+  int version = -1;
+  /// References and instances added to the table.
+  int references = 0;
+  int instances = 0;
 
   bool ok() const { return SUCCEEDED(status); }
 };
@@ -31,13 +39,18 @@ void TrimTrailingSpace(std::string& text);
 /// True when `text` begins with an envelope prefix: "V", digits, ":", digits, ":".
 bool HasEnvelopePrefix(const std::string& text);
 
+/// The uncompressed size that an envelope prefix announces; false when `text` has no prefix or
+/// the size does not fit 64 bits.
+bool AnnouncedSize(const std::string& text, std::uint64_t& size);
+
 /// Reads `text` (plain JSON of any version 6 to 12, or an envelope) into `table` through the
-/// library, taking the text over without a copy. An envelope is opened first, so that a damaged
-/// one is told apart from a bad JSON text; the table then gets exactly what the library's reader
-/// gives for the original text. Never throws.
+/// library with the logger as it is, taking the text over without a copy, and returns the
+/// library's report of the read. Never throws.
 LoadResult LoadMappingText(std::string&& text, XCADMappingTable& table);
 
 /// "0x80004005" and, for the statuses the library names, " (E_FAIL)" and the like.
 std::string StatusText(HRESULT status);
+/// The name alone ("E_FAIL", "S_OK"), or the hexadecimal number for a status without a name.
+std::string StatusName(HRESULT status);
 
 }  // namespace xcadmap

@@ -13,6 +13,8 @@
 
 #include "Commands.h"
 #include "Host.h"
+#include "Text.h"
+#include "Usage.h"
 
 namespace {
 
@@ -21,36 +23,77 @@ constexpr const char* kStampSwitch = "DONOTUSE_ENABLEXSSGEN";
 // Set in the environment of the restarted program, so that it never restarts again.
 constexpr const char* kRestartMarker = "XCADMAP_RESTARTED_FOR_STAMPS";
 
+constexpr const char* kDescription =
+    "Makes stored XCAD mapping texts readable, checkable and comparable.\n"
+    "FILE is a mapping text, plain JSON of version 6 to 12 or a compressed envelope;\n"
+    "'-' reads standard input, and a named pipe (FIFO) is read like it: the command\n"
+    "waits for its writer, as cat does. A text larger than the input limit (1 GiB\n"
+    "unless --max-input says otherwise) is refused unread. Results go to standard\n"
+    "output, errors to standard error; on a terminal, work that takes more than a\n"
+    "second shows its progress on standard error.\n"
+    "Exit status: 0 success, 1 a negative answer (check, diff, find), 2 a usage or\n"
+    "input error. 'xcadmap help COMMAND' describes one command.";
+
 int Run(int argc, char** argv) {
-  CLI::App app{
-      "Makes stored XCAD mapping texts readable, checkable and comparable.\n"
-      "FILE is a mapping text, plain JSON of version 6 to 12 or a compressed envelope;\n"
-      "'-' reads standard input. Results go to standard output, errors to standard error.\n"
-      "Exit status: 0 success, 1 a negative answer (check, diff), 2 a usage or input error.",
-      "xcadmap"};
+  CLI::App app{kDescription, "xcadmap"};
   // Paths may begin with a slash on every host: never read them as "/option" switches.
   app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.fallthrough();
   app.set_version_flag("--version", "xcadmap 1.0.0");
+  app.set_help_all_flag("--help-all", "Print this help with that of every command, and exit");
   bool log = false;
   app.add_flag("--log", log,
                "Show the library's own diagnostic lines (\"[PrdXCADLog]...\") on standard error");
+  std::string max_input_text;
+  app.add_option("--max-input", max_input_text,
+                 "Largest text read, in bytes or with a suffix K, M, G, T (powers of 1024); "
+                 "default 1G")
+      ->type_name("SIZE");
 
   std::string show_file;
+  bool show_summary = false;
+  bool show_json = false;
   CLI::App* show = app.add_subcommand(
       "show",
       "Print a summary of the table (format version, references, instances, root "
       "reference) followed by its dump");
   show->add_option("FILE", show_file, "Mapping text")->required();
+  CLI::Option* summary_option =
+      show->add_flag("--summary", show_summary, "Print the summary lines only, without the dump");
+  show->add_flag("--json", show_json,
+                 "Print the table as one JSON object: file, version, envelope, counts, root and "
+                 "the references with their instances and every field")
+      ->excludes(summary_option);
 
   std::vector<std::string> check_files;
+  bool check_json = false;
+  int check_jobs = 1;
   CLI::App* check = app.add_subcommand(
       "check",
-      "Read each text and print 'FILE: OK' or its failure: the library's status and "
-      "the diagnostic lines it logged while reading. Exit 0 when every text is OK, 1 "
-      "when some failed, 2 when some file could not be read");
+      "Read each text and print 'FILE: OK', or 'FILE:LINE:COLUMN: FAILED STATUS: REASON "
+      "(element ID)' with where the reader stopped, the library's status, why, and the "
+      "element at fault. Exit 0 when every text is OK, 1 when some failed, 2 when some "
+      "file could not be read");
   check->add_option("FILE", check_files, "Mapping texts")->required();
+  check->add_flag("--json", check_json,
+                  "Print a JSON list of {\"file\", \"ok\", \"status\", \"statusName\", "
+                  "\"reason\", \"xcadId\", \"line\", \"column\"}, one per file");
+  check
+      ->add_option("-j,--jobs", check_jobs,
+                   "Check N files at a time; the results keep the order given and are the same "
+                   "as those of one at a time")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1024));
+
+  std::string find_file;
+  std::vector<std::string> find_ids;
+  CLI::App* find = app.add_subcommand(
+      "find",
+      "Print the references and instances whose XCAD or PLM (Tesmo) identifier is one of "
+      "the IDs given. Exit 0 when some matched, 1 when none did");
+  find->add_option("FILE", find_file, "Mapping text")->required();
+  find->add_option("ID", find_ids, "XCAD or PLM identifiers")->required();
 
   std::string pack_file;
   CLI::App* pack = app.add_subcommand(
@@ -69,6 +112,8 @@ int Run(int argc, char** argv) {
   std::string diff_old;
   std::string diff_new;
   bool diff_json = false;
+  bool diff_stat = false;
+  bool diff_quiet = false;
   CLI::App* diff = app.add_subcommand(
       "diff",
       "Compare two texts as tables: references and instances added, removed and "
@@ -76,7 +121,28 @@ int Run(int argc, char** argv) {
       "when the tables are equal, 1 when they differ");
   diff->add_option("OLD", diff_old, "Mapping text of the old state")->required();
   diff->add_option("NEW", diff_new, "Mapping text of the new state")->required();
-  diff->add_flag("--json", diff_json, "Write the differences as one JSON object, for scripts");
+  CLI::Option* json_option =
+      diff->add_flag("--json", diff_json, "Write the differences as one JSON object, for scripts");
+  CLI::Option* stat_option = diff->add_flag(
+      "--stat", diff_stat, "Print only the counts of what was added, removed and changed");
+  CLI::Option* quiet_option = diff->add_flag(
+      "-q,--quiet", diff_quiet, "Print nothing: the exit status alone tells equal or not");
+  json_option->excludes(stat_option)->excludes(quiet_option);
+  stat_option->excludes(quiet_option);
+
+  std::vector<std::string> report_files;
+  std::string report_output = "-";
+  CLI::App* report = app.add_subcommand(
+      "report",
+      "Write one self-contained HTML page for a browser: the table of FILE as a tree with "
+      "a search box, or, for OLD NEW, the differences marked with a summary and a "
+      "'changes only' view");
+  report->add_option("FILE", report_files, "FILE, or OLD NEW")->required()->expected(1, 2);
+  report
+      ->add_option("-o,--output", report_output,
+                   "Where to write the page ('-': standard "
+                   "output, the default)")
+      ->type_name("OUT.html");
 
   std::string ce_stamp;
   std::vector<std::string> stamp_arguments;
@@ -95,17 +161,66 @@ int Run(int argc, char** argv) {
     }
   });
 
+  std::string help_command;
+  CLI::App* help = app.add_subcommand("help", "Describe xcadmap, or one of its commands");
+  help->add_option("COMMAND", help_command, "The command to describe");
+
+  std::string completion_shell;
+  CLI::App* completion =
+      app.add_subcommand("completion",
+                         "Print a completion script for SHELL (bash): source it, or install it as "
+                         "bash-completion/completions/xcadmap");
+  completion->add_option("SHELL", completion_shell, "The shell: bash")
+      ->required()
+      ->check(CLI::IsMember({"bash"}));
+
+  // The arguments without the program name, in their given order.
+  std::vector<std::string> arguments = xcadmap::host::ArgumentsAsUtf8(argc, argv);
+  if (!arguments.empty()) arguments.erase(arguments.begin());
   try {
-    // CLI11 parses the arguments in reverse order, without the program name.
-    std::vector<std::string> arguments = xcadmap::host::ArgumentsAsUtf8(argc, argv);
-    if (!arguments.empty()) arguments.erase(arguments.begin());
-    std::reverse(arguments.begin(), arguments.end());
-    app.parse(arguments);
+    // CLI11 parses the arguments in reverse order.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
       return app.exit(error);
     }
-    std::fprintf(stderr, "xcadmap: %s\nRun 'xcadmap --help' for the usage.\n", error.what());
+    const std::string suggestion = xcadmap::Suggestion(app, arguments);
+    std::fprintf(stderr, "xcadmap: %s\nRun 'xcadmap --help' for the usage.\n",
+                 suggestion.empty() ? error.what() : suggestion.c_str());
+    return xcadmap::kExitError;
+  }
+
+  if (help->parsed()) {
+    if (help_command.empty()) {
+      // app.help() would describe the command given, "help" itself.
+      std::fputs(
+          app.get_formatter()->make_help(&app, "xcadmap", CLI::AppFormatMode::Normal).c_str(),
+          stdout);
+      return xcadmap::kExitOk;
+    }
+    for (const CLI::App* command : xcadmap::Commands(app)) {
+      if (command->get_name() == help_command) {
+        std::fputs(command->help("xcadmap").c_str(), stdout);
+        return xcadmap::kExitOk;
+      }
+    }
+    std::string suggestion = xcadmap::Suggestion(app, {help_command});
+    if (suggestion.empty()) {
+      suggestion = "'" + xcadmap::QuoteName(help_command) + "' is not an xcadmap command";
+    }
+    std::fprintf(stderr, "xcadmap: help: %s\n", suggestion.c_str());
+    return xcadmap::kExitError;
+  }
+  if (completion->parsed()) {
+    std::fputs(xcadmap::BashCompletion(app, "xcadmap").c_str(), stdout);
+    return std::fflush(stdout) == 0 ? xcadmap::kExitOk : xcadmap::kExitError;
+  }
+
+  xcadmap::Context context;
+  if (!max_input_text.empty() && !xcadmap::ParseSize(max_input_text, context.max_input)) {
+    std::fprintf(stderr, "xcadmap: --max-input: not a size: '%s' (examples: 1048576, 512M, 4G)\n",
+                 xcadmap::QuoteName(max_input_text).c_str());
     return xcadmap::kExitError;
   }
 
@@ -134,33 +249,38 @@ int Run(int argc, char** argv) {
   }
   xcadmap::host::UnsetEnv(kRestartMarker);
 
-  // The logger reads its switch on its first use, which comes after this point. check always
-  // needs it: it captures the lines that the reader logs.
-  if (log || check->parsed()) {
-    xcadmap::host::SetEnv(kLoggerSwitch, "1");
-  } else {
-    xcadmap::host::UnsetEnv(kLoggerSwitch);
-  }
+  // The logger reads its switch on its first use, which comes after this point. Without --log
+  // it stays off, so that reads take the library's fast path and nothing reaches standard
+  // output but results; --log sends its lines to standard error through a sink.
+  xcadmap::host::UnsetEnv(kLoggerSwitch);
+  if (log) xcadmap::InstallLogSink();
 
-  xcadmap::Context context;
   context.log = log;
-  context.out = xcadmap::host::DetachResultStream();
-  if (context.out == nullptr) {
-    std::fprintf(stderr, "xcadmap: cannot set up the standard streams\n");
-    return xcadmap::kExitError;
-  }
+  context.progress = xcadmap::host::IsTerminal(2);
+  context.out = xcadmap::host::ResultStream();
 
   int status = xcadmap::kExitError;
   if (show->parsed()) {
-    status = xcadmap::RunShow(context, show_file);
+    status = xcadmap::RunShow(context, show_file,
+                              show_json      ? xcadmap::ShowForm::kJson
+                              : show_summary ? xcadmap::ShowForm::kSummary
+                                             : xcadmap::ShowForm::kFull);
   } else if (check->parsed()) {
-    status = xcadmap::RunCheck(context, check_files);
+    status = xcadmap::RunCheck(context, check_files, check_json, check_jobs);
+  } else if (find->parsed()) {
+    status = xcadmap::RunFind(context, find_file, find_ids);
+  } else if (report->parsed()) {
+    status = xcadmap::RunReport(context, report_files, report_output);
   } else if (pack->parsed()) {
     status = xcadmap::RunPack(context, pack_file);
   } else if (unpack->parsed()) {
     status = xcadmap::RunUnpack(context, unpack_file);
   } else if (diff->parsed()) {
-    status = xcadmap::RunDiff(context, diff_old, diff_new, diff_json);
+    status = xcadmap::RunDiff(context, diff_old, diff_new,
+                              diff_json    ? xcadmap::DiffForm::kJson
+                              : diff_stat  ? xcadmap::DiffForm::kStat
+                              : diff_quiet ? xcadmap::DiffForm::kQuiet
+                                           : xcadmap::DiffForm::kText);
   } else if (stamp->parsed()) {
     status = stamp_from_parameters ? xcadmap::RunStampFromParameters(context, stamp_parameters)
                                    : xcadmap::RunStampFromCe(context, ce_stamp);

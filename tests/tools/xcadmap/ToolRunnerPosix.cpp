@@ -1,10 +1,18 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ToolRunner.h"
 
@@ -14,10 +22,38 @@ namespace xcadmap_test {
 
 int ProcessId() { return static_cast<int>(getpid()); }
 
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string list = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    const std::string candidate = list.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+std::string MakeTempDir(const std::string& prefix) {
+  std::string pattern = testing::TempDir() + prefix + "XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
+
+void RemoveTree(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& env, const std::vector<std::string>& unset,
-               const std::string& in_path, const std::string& out_path,
-               const std::string& err_path) {
+               const std::string& in_path, const std::string& out_path, const std::string& err_path,
+               int timeout_seconds) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
@@ -47,7 +83,20 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int wait_status = 0;
-  waitpid(child, &wait_status, 0);
+  if (timeout_seconds > 0) {
+    // Polls for the end, so that a hung program is killed rather than hanging the tests.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    while (waitpid(child, &wait_status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &wait_status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  } else {
+    waitpid(child, &wait_status, 0);
+  }
   return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 }
 

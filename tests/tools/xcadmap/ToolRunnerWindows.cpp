@@ -36,10 +36,21 @@ std::string Quote(const std::string& arg) {
 
 int ProcessId() { return _getpid(); }
 
+// The Windows build's tests run under Wine: they start no host programs (shells, browsers).
+std::string FindProgram(const std::string&) { return ""; }
+
+bool RunningAsRoot() { return false; }
+
+std::string MakeTempDir(const std::string&) { return ""; }
+
+void RemoveTree(const std::string&) {}
+
+bool MakeFifo(const std::string&) { return false; }
+
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& env, const std::vector<std::string>& unset,
-               const std::string& in_path, const std::string& out_path,
-               const std::string& err_path) {
+               const std::string& in_path, const std::string& out_path, const std::string& err_path,
+               int /*timeout_seconds*/) {
   // The C runtime joins the arguments with spaces: quote each one.
   std::vector<std::string> quoted;
   for (const std::string& arg : args) quoted.push_back(Quote(arg));

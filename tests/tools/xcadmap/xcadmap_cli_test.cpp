@@ -2,15 +2,18 @@
 // examples, and checks its exit status and fragments of what it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
 #include "ToolRunner.h"
+#include "ToolTest.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
@@ -21,65 +24,7 @@
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Tool() {
-  const char* tool = std::getenv("XCADMAP");
-  return tool != nullptr ? tool : "";
-}
-
-std::string Data(const std::string& name) {
-  const char* dir = std::getenv("XCADMAP_DATA");
-  return std::string(dir != nullptr ? dir : ".") + "/" + name;
-}
-
-std::string Example(const std::string& name) { return xcad::test::ExamplesDir() + "/" + name; }
-
-std::string TempPath(const std::string& name) { return testing::TempDir() + "xcadmap_" + name; }
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
-// Variables that change what the library does; each run starts without them.
-const char* const kControlledVariables[] = {"ActivateXCADLogger", "DONOTUSE_ENABLEXSSGEN",
-                                            "RollBackMappingVersion",
-                                            "XCADMAP_RESTARTED_FOR_STAMPS"};
-
-// Runs the tool with `args`, `input` on standard input, and `env` added to the environment.
-Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "",
-                const std::vector<std::string>& env = {}) {
-  Outcome outcome;
-  static int counter = 0;
-  const std::string base =
-      TempPath(std::to_string(xcadmap_test::ProcessId()) + "_" + std::to_string(++counter));
-  const std::string in_path = base + ".in", out_path = base + ".out", err_path = base + ".err";
-  WriteFile(in_path, input);
-  std::vector<std::string> unset(std::begin(kControlledVariables), std::end(kControlledVariables));
-  outcome.status = xcadmap_test::RunProgram(Tool(), args, env, unset, in_path, out_path, err_path);
-  if (outcome.status < 0) ADD_FAILURE() << "cannot run " << Tool();
-  outcome.out = xcad::test::ReadFile(out_path);
-  outcome.err = xcad::test::ReadFile(err_path);
-  std::remove(in_path.c_str());
-  std::remove(out_path.c_str());
-  std::remove(err_path.c_str());
-  return outcome;
-}
-
-std::string Describe(const std::vector<std::string>& args, const Outcome& outcome) {
-  std::ostringstream text;
-  text << "xcadmap";
-  for (const std::string& arg : args) text << ' ' << arg;
-  text << "\n--- exit " << outcome.status << "\n--- stdout\n"
-       << outcome.out.substr(0, 4000) << "\n--- stderr\n"
-       << outcome.err.substr(0, 4000);
-  return text.str();
-}
+using namespace xcadmap_test;
 
 // Runs the tool's cases where the host can start it with redirected streams.
 class XcadmapCliTest : public testing::Test {
@@ -119,9 +64,37 @@ void Expect(const CliCase& c) {
 
 TEST_F(XcadmapCliTest, HelpAndUsage) {
   const std::vector<CliCase> cases = {
-      {{"--help"}, 0, {"show", "check", "pack", "unpack", "diff", "stamp", "--log"}},
-      {{"show", "--help"}, 0, {"FILE"}},
-      {{"check", "--help"}, 0, {"FILE"}},
+      {{"--help"},
+       0,
+       {"show", "check", "find", "pack", "unpack", "diff", "report", "stamp", "help", "completion",
+        "--log", "--max-input", "named pipe (FIFO)", "waits for its writer"}},
+      {{"show", "--help"}, 0, {"FILE", "--summary", "--json"}},
+      {{"check", "--help"}, 0, {"FILE", "--json", "--jobs"}},
+      {{"find", "--help"}, 0, {"FILE", "ID"}},
+      {{"report", "--help"}, 0, {"FILE", "--output"}},
+      {{"help"}, 0, {"Usage: xcadmap", "completion"}},
+      {{"help", "diff"}, 0, {"Usage: xcadmap diff", "--stat", "--quiet"}},
+      {{"help", "shwo"}, 2, {}, {"did you mean 'show'?"}},
+      {{"help", "zz"}, 2, {}, {"xcadmap: help: 'zz' is not an xcadmap command"}},
+      // Mistyped commands and options get the nearest name.
+      {{"shwo", Data("v12_small.json")},
+       2,
+       {},
+       {"'shwo' is not an xcadmap command; did you mean 'show'?"}},
+      {{"--log", "chekc", "x"}, 2, {}, {"did you mean 'check'?"}},
+      {{"diff", "--jsno", "a", "b"},
+       2,
+       {},
+       {"unknown option '--jsno' for 'diff'; did you mean '--json'?"}},
+      {{"check", "--jbos", "2", "x"}, 2, {}, {"did you mean '--jobs'?"}},
+      {{"--max-inptu", "1G", "show", "x"}, 2, {}, {"did you mean '--max-input'?"}},
+      {{"frobnicate"}, 2, {}, {"'frobnicate' is not an xcadmap command (commands: show check"}},
+      {{"check", "-j", "0", "x"}, 2, {}, {"xcadmap: "}},
+      {{"show", "--summary", "--json", "x"}, 2, {}, {"xcadmap: "}},
+      {{"diff", "--stat", "--quiet", "a", "b"}, 2, {}, {"xcadmap: "}},
+      {{"report", "a", "b", "c"}, 2, {}, {"xcadmap: "}},
+      {{"completion", "tcsh"}, 2, {}, {"xcadmap: "}},
+      {{"--max-input", "lots", "show", "x"}, 2, {}, {"--max-input: not a size: 'lots'"}},
       {{"pack", "--help"}, 0, {"FILE"}},
       {{"unpack", "--help"}, 0, {"FILE"}},
       {{"diff", "--help"}, 0, {"OLD", "NEW", "--json"}},
@@ -145,28 +118,35 @@ TEST_F(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
        {},
        {"no_such_file.json: No such file or directory"}},
       {{"show", Data("")}, 2, {}, {"is a directory"}},
-      {{"show", Data("not_json.txt")}, 2, {}, {"not_json.txt: not a mapping text"}},
-      {{"show", Data("array.json")}, 2, {}, {"array.json: not a mapping text"}},
-      {{"show", Data("no_version.json")}, 2, {}, {"integer \"version\""}},
-      {{"show", Data("v13.json")}, 2, {}, {"unsupported format version 13"}},
-      {{"show", Data("damaged.envelope.txt")}, 2, {}, {"damaged.envelope.txt: damaged envelope"}},
-      {{"show", Data("baddata.envelope.txt")}, 2, {}, {"damaged envelope", "VRNZ_E_"}},
+      // The library's reason, the place where the reader stopped, and its status.
+      {{"show", Data("not_json.txt")},
+       2,
+       {},
+       {"not_json.txt:1:1: The text is not JSON", "[0x80004005 (E_FAIL)]\n"}},
+      {{"show", Data("array.json")}, 2, {}, {"array.json: The text is JSON but not an object"}},
+      {{"show", Data("no_version.json")}, 2, {}, {"no_version.json: ", "\"version\""}},
+      {{"show", Data("v13.json")}, 2, {}, {"v13.json: Version 13 is not supported"}},
+      {{"show", Data("damaged.envelope.txt")}, 2, {}, {"damaged.envelope.txt: The envelope"}},
+      {{"show", Data("baddata.envelope.txt")},
+       2,
+       {},
+       {"baddata.envelope.txt: The envelope", "damaged"}},
       {{"show", Data("missing_keys.json")},
        2,
        {},
-       {"missing_keys.json: not a valid mapping table of version 12 (the reader stopped after 1 "
-        "reference)",
-        "'xcadmap check'"}},
+       {"missing_keys.json:5:5: ", "lacks the mandatory keys \"IsLocal\", \"xCADId\""}},
       {{"diff", Data("duplicate_refs.json"), Data("v12_small.json")},
        2,
        {},
-       {"duplicate_refs.json: not a valid mapping table of version 12 (the reader stopped after 2 "
-        "references)"}},
-      {{"pack", Data("v13.json")}, 2, {}, {"v13.json: unsupported"}},
-      {{"unpack", Data("not_json.txt")}, 2, {}, {"not a mapping text"}},
+       {"duplicate_refs.json:4:3: ", "repeats the XCAD identifier \"A\""}},
+      {{"pack", Data("v13.json")}, 2, {}, {"v13.json:"}},
+      {{"unpack", Data("not_json.txt")}, 2, {}, {"not_json.txt:"}},
       {{"diff", Data("v12_small.json"), Data("no_such_file.json")}, 2, {}, {"no_such_file.json"}},
-      {{"show", "-"}, 2, {}, {"standard input: not a mapping text"}, {}, "garbage"},
+      {{"show", "-"}, 2, {}, {"xcadmap: standard input:1:1: The text is not JSON"}, {}, "garbage"},
       {{"show", "-"}, 2, {}, {"standard input: "}, {}, ""},
+      // Names with control characters are quoted in the one-line errors, as git quotes them.
+      // (Windows refuses such a name as invalid rather than missing: the reason is not checked.)
+      {{"show", Data("no\nsuch\tfile.json")}, 2, {}, {"no\\nsuch\\tfile.json\": "}},
   };
   for (const CliCase& c : cases) Expect(c);
 }
@@ -222,35 +202,54 @@ TEST_F(XcadmapCliTest, ShowDumpIsTheLibrarysDump) {
   }
 }
 
-TEST_F(XcadmapCliTest, CheckReportsEachFileWithTheLibrarysDiagnostics) {
+TEST_F(XcadmapCliTest, CheckReportsEachFileFromTheReadReport) {
   const std::vector<CliCase> cases = {
       {{"check", Data("v12_small.json"), Data("v8_small.json"), Data("v6_small.json")},
        0,
        {"v12_small.json: OK\n", "v8_small.json: OK\n", "v6_small.json: OK\n"}},
       {{"check", Data("v12_small.json"), Data("missing_keys.json")},
        1,
-       {"v12_small.json: OK\n", "missing_keys.json: FAILED 0x80004005",
-        "  [PrdXCADLog][UNVALUATED MANDATORY FIELD]IsLocal\n",
-        "  [PrdXCADLog][UNVALUATED MANDATORY FIELD]xCADId\n"},
+       {"v12_small.json: OK\n",
+        "missing_keys.json:5:5: FAILED 0x80004005 (E_FAIL): Reference (element 2 of "
+        "\"References\") lacks the mandatory keys \"IsLocal\", \"xCADId\""},
        {},
-       {"Input Mapping Table JSON String", "MappingTable at the end of parsing"}},
+       {"[PrdXCADLog]"}},
+      {{"check", Data("duplicate_refs.json")},
+       1,
+       {"duplicate_refs.json:4:3: FAILED 0x80004005 (E_FAIL): ", "\"A\"", "\"T-A\""},
+       {},
+       {"(element \"A\")"}},
       {{"check", Data("v13.json")},
        1,
-       {"FAILED 0x80004005", "unsupported format version 13",
-        "[PrdXCADLog]UNSUPPORTED VERSION ( version > 11 )"}},
-      {{"check", Data("no_version.json")}, 1, {"[PrdXCADLog]CANNOT READ VERSION ON XCAD JSON"}},
-      {{"check", Data("baddata.envelope.txt")},
+       {"v13.json: FAILED 0x80004005 (E_FAIL): Version 13 is not supported"}},
+      {{"check", Data("baddata.envelope.txt")}, 1, {"baddata.envelope.txt: FAILED 0x", "envelope"}},
+      // A syntax error on line 4 of a pretty-printed text is told with its place.
+      {{"check", "-"},
        1,
-       {"FAILED 0x", "damaged envelope", "[PrdXCADLog]DECOMPRESSION\n"}},
+       {"standard input:4:38: FAILED 0x80004005 (E_FAIL): The text is not JSON"},
+       {},
+       {},
+       "{\n  \"version\": 12,\n  \"References\": [\n    {\"xCADId\": \"A\", \"TesmoId\": \"T-A\" "
+       "\"IsLocal\": true}\n  ]\n}\n"},
       {{"check", Data("v12_small.json"), Data("no_such_file.json")},
        2,
        {"v12_small.json: OK\n"},
        {"no_such_file.json: No such file or directory"}},
-      // --log also passes the library's raw lines to standard error.
+      // The logger's switch in the environment changes nothing: check reads with it off.
+      {{"check", Data("v13.json")},
+       1,
+       {"FAILED"},
+       {},
+       {"[PrdXCADLog]"},
+       "",
+       {"ActivateXCADLogger=1"}},
+      // --log passes the library's lines to standard error, and only there.
       {{"--log", "check", Data("v13.json")},
        1,
-       {"UNSUPPORTED VERSION"},
-       {"[PrdXCADLog][MappingTable at the end of parsing]"}},
+       {"FAILED"},
+       {"[PrdXCADLog]UNSUPPORTED VERSION ( version > 11 )\n",
+        "[PrdXCADLog][MappingTable at the end of parsing]{ version:13"},
+       {"[PrdXCADLog]"}},
   };
   for (const CliCase& c : cases) Expect(c);
 }
@@ -389,6 +388,330 @@ TEST_F(XcadmapCliTest, BundledExamples) {
   Expect({{"diff", Example("v12_assembly.json"), Example("v12_assembly.envelope.txt")},
           0,
           {"no differences"}});
+}
+
+// Loads `text` as a JSON object (a list is wrapped as the member "list" of one).
+bool LoadJson(const std::string& text, VRNOmxJsonObject& document) {
+  return document.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(text))) >= 0 &&
+         document.IsValidJsonObject();
+}
+
+std::string JsonString(const VRNOmxJsonObject& object, const char* key) {
+  VRNUnicodeString value;
+  object.GetString(VRNOmxKeyString(VRNUnicodeString(key)), value);
+  return value.Utf8();
+}
+
+int JsonInteger(const VRNOmxJsonObject& object, const char* key) {
+  int value = -12345;
+  object.GetInteger(VRNOmxKeyString(VRNUnicodeString(key)), value);
+  return value;
+}
+
+TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
+  const std::vector<std::string> args = {"check",
+                                         "--json",
+                                         Data("v12_small.json"),
+                                         Data("missing_keys.json"),
+                                         Data("no_such_file.json"),
+                                         Data("duplicate_refs.json")};
+  const Outcome outcome = RunTool(args);
+  ASSERT_EQ(outcome.status, 2) << Describe(args, outcome);
+  VRNOmxJsonObject document;
+  ASSERT_TRUE(LoadJson("{\"list\": " + outcome.out + "}", document)) << outcome.out;
+  VRNOmxJsonArray list;
+  ASSERT_GE(document.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("list")), list), 0);
+  ASSERT_EQ(list.Length(), 4);
+  VRNOmxJsonObject good, bad, missing, duplicate;
+  ASSERT_GE(list.GetJsonObject(4, duplicate), 0);
+  EXPECT_EQ(JsonString(duplicate, "xcadId"), "A");
+  EXPECT_EQ(JsonInteger(duplicate, "line"), 4);
+  EXPECT_EQ(JsonInteger(duplicate, "column"), 3);
+  ASSERT_GE(list.GetJsonObject(1, good), 0);
+  ASSERT_GE(list.GetJsonObject(2, bad), 0);
+  ASSERT_GE(list.GetJsonObject(3, missing), 0);
+  bool ok = false;
+  good.GetBoolean(VRNOmxKeyString(VRNUnicodeString("ok")), ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(JsonString(good, "file"), Data("v12_small.json"));
+  EXPECT_EQ(JsonString(good, "status"), "0x00000000");
+  EXPECT_EQ(JsonString(good, "reason"), "");
+  ok = true;
+  bad.GetBoolean(VRNOmxKeyString(VRNUnicodeString("ok")), ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(JsonString(bad, "status"), "0x80004005");
+  EXPECT_EQ(JsonString(bad, "statusName"), "E_FAIL");
+  EXPECT_NE(JsonString(bad, "reason").find("lacks the mandatory keys"), std::string::npos);
+  EXPECT_EQ(JsonInteger(bad, "line"), 5);
+  EXPECT_EQ(JsonInteger(bad, "column"), 5);
+  EXPECT_EQ(JsonString(missing, "reason"), "No such file or directory");
+  EXPECT_NE(outcome.err.find("no_such_file.json: No such file or directory"), std::string::npos);
+}
+
+// -j N gives the same bytes as one file at a time, in the order given, on both streams.
+TEST_F(XcadmapCliTest, CheckInParallelEqualsSerial) {
+  const char* fixtures[] = {"v12_small.json",      "missing_keys.json", "v6_small.json",
+                            "no_such_file.json",   "v13.json",          "baddata.envelope.txt",
+                            "duplicate_refs.json", "v8_small.json",     "not_json.txt"};
+  std::vector<std::string> files;
+  for (int round = 0; round < 6; ++round) {
+    for (const char* fixture : fixtures) files.push_back(Data(fixture));
+  }
+  for (const bool json : {false, true}) {
+    for (const bool log : {false, true}) {
+      std::vector<std::string> serial = {"check"};
+      if (log) serial.insert(serial.begin(), "--log");
+      if (json) serial.push_back("--json");
+      std::vector<std::string> parallel = serial;
+      parallel.insert(parallel.end(), {"-j", "4"});
+      serial.insert(serial.end(), files.begin(), files.end());
+      parallel.insert(parallel.end(), files.begin(), files.end());
+      const Outcome one = RunTool(serial);
+      const Outcome four = RunTool(parallel);
+      EXPECT_EQ(one.status, 2) << Describe(serial, one);
+      EXPECT_EQ(four.status, one.status);
+      EXPECT_EQ(four.out, one.out) << "json " << json << " log " << log;
+      EXPECT_EQ(four.err, one.err) << "json " << json << " log " << log;
+      // In the order given: the first lines are those of the first fixtures.
+      if (!json) EXPECT_EQ(one.out.rfind(Data("v12_small.json") + ": OK\n", 0), 0u) << one.out;
+    }
+  }
+}
+
+TEST_F(XcadmapCliTest, ShowSummaryAndJson) {
+  Expect({{"show", "--summary", Data("v12_small.json")},
+          0,
+          {"format version: 12\n", "references: 2\n", "root reference: Assembly1\n"},
+          {},
+          {"{ version:"}});
+  const Outcome outcome = RunTool({"show", "--json", Data("v12_escapes.json")});
+  ASSERT_EQ(outcome.status, 0) << Describe({"show", "--json"}, outcome);
+  VRNOmxJsonObject document;
+  ASSERT_TRUE(LoadJson(outcome.out, document)) << outcome.out;
+  EXPECT_EQ(JsonInteger(document, "version"), 12);
+  VRNOmxJsonArray references;
+  ASSERT_GE(document.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("References")), references), 0);
+  // The identifiers come back whole, whatever characters they hold.
+  XCADMappingTable table;
+  ASSERT_EQ(XCADMappingParser::TranslateToMappingTable(
+                VRNUnicodeString(xcad::test::ReadFile(Data("v12_escapes.json"))), VRNBaseUnknown(),
+                table),
+            S_OK);
+  ASSERT_EQ(references.Length(), static_cast<int>(table.GetReferences().size()));
+  int position = 1;
+  for (auto& reference : table.GetReferences()) {
+    VRNOmxJsonObject entry;
+    ASSERT_GE(references.GetJsonObject(position++, entry), 0);
+    EXPECT_EQ(JsonString(entry, "xCADId"), reference.GetXCADID().Utf8());
+    EXPECT_EQ(JsonString(entry, "TesmoId"), reference.GetTesmoID().Utf8());
+    VRNOmxJsonArray instances;
+    ASSERT_GE(entry.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("Instances")), instances), 0);
+    EXPECT_EQ(instances.Length(), static_cast<int>(reference.GetInstances().size()));
+  }
+}
+
+TEST_F(XcadmapCliTest, FindMatchesEitherIdentifier) {
+  const std::vector<CliCase> cases = {
+      {{"find", Data("v12_small.json"), "Part1"},
+       0,
+       {"reference \"Part1\" TesmoId \"T-PRT-1\"\n"},
+       {},
+       {"instance"}},
+      {{"find", Data("v12_small.json"), "T-I-2", "Assembly1"},
+       0,
+       {"reference \"Assembly1\" TesmoId \"T-ASM-1\"\n",
+        "instance \"Inst2\" in reference \"Assembly1\" TesmoId \"T-I-2\" RefId \"Part1\"\n"}},
+      {{"find", Data("v12_small.json"), "nothing-like-it"}, 1, {}},
+      {{"find", Data("no_such_file.json"), "x"}, 2, {}, {"No such file"}},
+      {{"find", Data("v12_small.json")}, 2, {}, {"ID"}},
+  };
+  for (const CliCase& c : cases) Expect(c);
+}
+
+TEST_F(XcadmapCliTest, DiffStatAndQuiet) {
+  const std::vector<CliCase> cases = {
+      {{"diff", "--stat", Data("v12_small.json"), Data("v12_changed.json")},
+       1,
+       {"differences: references 1 added, 1 removed, 1 changed; instances 1 added, 1 removed, 1 "
+        "changed\n"},
+       {},
+       {"~ ", "+ ", "- "}},
+      {{"diff", "--stat", Data("v12_small.json"), Data("v12_small.json")}, 0, {"no differences\n"}},
+      {{"diff", "--stat", Data("v8_small.json"), Data("v12_small.json")},
+       1,
+       {"format version 8 -> 12"}},
+  };
+  for (const CliCase& c : cases) Expect(c);
+  const Outcome differ =
+      RunTool({"diff", "--quiet", Data("v12_small.json"), Data("v12_changed.json")});
+  EXPECT_EQ(differ.status, 1);
+  EXPECT_EQ(differ.out, "");
+  const Outcome same = RunTool({"diff", "-q", Data("v12_small.json"), Data("v12_small.json")});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "");
+}
+
+// Texts over the limit are refused with one line, before they are held.
+TEST_F(XcadmapCliTest, InputLimit) {
+  const std::string small = xcad::test::ReadFile(Data("v12_small.json"));
+  const std::string limit = std::to_string(small.size() - 1);
+  const std::vector<CliCase> cases = {
+      {{"--max-input", limit, "show", Data("v12_small.json")},
+       2,
+       {},
+       {"v12_small.json: larger than the input limit of " + limit +
+        " bytes (--max-input SIZE "
+        "raises it)\n"}},
+      {{"--max-input", limit, "show", "-"},
+       2,
+       {},
+       {"standard input: larger than the input limit of"},
+       {},
+       small},
+      {{"--max-input", std::to_string(small.size()), "show", "-"},
+       0,
+       {"references: 2"},
+       {},
+       {},
+       small},
+      {{"--max-input", "1K", "check", Data("v12_small.json")}, 0, {"OK"}},
+      // An envelope that announces more than the limit is refused before it is opened.
+      {{"show", "-"},
+       2,
+       {},
+       {"the envelope holds 64 GiB, over the input limit of 1 GiB"},
+       {},
+       "V12:68719476736:eJwDAAAAAAE="},
+      {{"--max-input", "100", "check", "-"},
+       2,
+       {},
+       {"the envelope holds 1 GiB, over the input "
+        "limit of 100 bytes"},
+       {},
+       "V12:1073741824:eJwDAAAAAAE="},
+  };
+  for (const CliCase& c : cases) Expect(c);
+  // Exactly one line on standard error.
+  const Outcome outcome = RunTool({"--max-input", limit, "show", Data("v12_small.json")});
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+}
+
+// report's errors are those of every command; without -o the page goes to standard output.
+TEST_F(XcadmapCliTest, ReportErrorsAndStandardOutput) {
+  const std::string page = TempPath(std::to_string(ProcessId()) + "_report.html");
+  const Outcome missing = RunTool({"report", Data("no_such_file.json"), "-o", page});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("no_such_file.json: No such file"), std::string::npos);
+  const std::string unwritable_path = TempPath("no_such_dir/x/report.html");
+  const Outcome unwritable = RunTool({"report", Data("v12_small.json"), "-o", unwritable_path});
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_NE(unwritable.err.find("report.html: "), std::string::npos) << unwritable.err;
+  const Outcome to_stdout = RunTool({"report", Data("v12_small.json")});
+  EXPECT_EQ(to_stdout.status, 0);
+  EXPECT_EQ(to_stdout.out.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(to_stdout.out.find("</html>\n"), std::string::npos);
+  const Outcome to_file =
+      RunTool({"report", Data("v12_small.json"), Data("v12_changed.json"), "-o", page});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_NE(xcad::test::ReadFile(page).find("\"mode\": \"diff\""), std::string::npos);
+  std::remove(page.c_str());
+}
+
+// A named pipe is read like standard input: the tool waits for the writer, as cat does.
+TEST_F(XcadmapCliTest, ReadsANamedPipe) {
+  const std::string fifo = TempPath(std::to_string(ProcessId()) + "_fifo");
+  std::remove(fifo.c_str());
+  if (!MakeFifo(fifo)) GTEST_SKIP() << "no named pipes on this host";
+  const std::string text = xcad::test::ReadFile(Data("v12_small.json"));
+  // The writer's open waits for the tool's, and the tool reads until the writer closes.
+  std::thread writer([&fifo, &text] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << text;
+  });
+  const Outcome outcome = RunTool({"show", "--summary", fifo});
+  writer.join();
+  std::remove(fifo.c_str());
+  EXPECT_EQ(outcome.status, 0) << Describe({"show", fifo}, outcome);
+  EXPECT_NE(outcome.out.find("references: 2\n"), std::string::npos) << outcome.out;
+}
+
+TEST_F(XcadmapCliTest, CompletionScriptSourcedByBash) {
+  const std::string bash = xcadmap_test::FindProgram("bash");
+  if (bash.empty()) GTEST_SKIP() << "no bash on this host";
+  const Outcome script = RunTool({"completion", "bash"});
+  ASSERT_EQ(script.status, 0) << Describe({"completion", "bash"}, script);
+  const std::string script_path =
+      TempPath(std::to_string(xcadmap_test::ProcessId()) + "_completion.bash");
+  WriteFile(script_path, script.out);
+  const struct {
+    std::string words;  // the command line so far, the last word being completed
+    std::string expected;
+  } cases[] = {
+      {"xcadmap sh", "show"},
+      {"xcadmap ch", "check"},
+      {"xcadmap --log co", "completion"},
+      {"xcadmap diff --st", "--stat"},
+      {"xcadmap check --j", "--json --jobs"},
+      {"xcadmap --max-input 1G sh", "show"},
+      {"xcadmap help re", "report"},
+      {"xcadmap completion b", "bash"},
+      {"xcadmap --ma", "--max-input"},
+  };
+  for (const auto& c : cases) {
+    const std::string program = "source " + script_path + " && COMP_WORDS=(" + c.words +
+                                ") && COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )) && "
+                                "_xcadmap_complete && echo \"${COMPREPLY[*]}\"";
+    const std::string base = TempPath(std::to_string(xcadmap_test::ProcessId()) + "_bash");
+    WriteFile(base + ".in", "");
+    const int status = xcadmap_test::RunProgram(bash, {"--norc", "-c", program}, {}, {},
+                                                base + ".in", base + ".out", base + ".err");
+    EXPECT_EQ(status, 0) << xcad::test::ReadFile(base + ".err");
+    EXPECT_EQ(xcad::test::ReadFile(base + ".out"), c.expected + "\n") << c.words;
+    std::remove((base + ".in").c_str());
+    std::remove((base + ".out").c_str());
+    std::remove((base + ".err").c_str());
+  }
+  // The script names the complete command of the tool.
+  EXPECT_NE(script.out.find("complete -F _xcadmap_complete xcadmap"), std::string::npos);
+  std::remove(script_path.c_str());
+}
+
+// The man page is made from --help at build time: it renders, and every option of --help-all is
+// in it.
+TEST_F(XcadmapCliTest, ManPageRendersAndFollowsHelp) {
+  const char* page = std::getenv("XCADMAP_MAN_PAGE");
+  const std::string man = xcadmap_test::FindProgram("man");
+  if (page == nullptr || man.empty() || xcad::test::ReadFile(page).empty()) {
+    GTEST_SKIP() << "no man page built, or no man program";
+  }
+  const std::string base = TempPath(std::to_string(xcadmap_test::ProcessId()) + "_man");
+  WriteFile(base + ".in", "");
+  const int status = xcadmap_test::RunProgram(
+      man, {"-l", page},
+      {"MANWIDTH=200", "MANPAGER=cat", "PAGER=cat", "LC_ALL=C", "MAN_KEEP_FORMATTING="},
+      {"MANWIDTH", "MANPAGER", "PAGER", "LC_ALL"}, base + ".in", base + ".out", base + ".err");
+  const std::string rendered = xcad::test::ReadFile(base + ".out");
+  EXPECT_EQ(status, 0) << xcad::test::ReadFile(base + ".err");
+  std::remove((base + ".in").c_str());
+  std::remove((base + ".out").c_str());
+  std::remove((base + ".err").c_str());
+  EXPECT_NE(rendered.find("xcadmap"), std::string::npos) << rendered.substr(0, 2000);
+  const Outcome help = RunTool({"--help-all"});
+  ASSERT_EQ(help.status, 0);
+  std::istringstream words(help.out);
+  std::string word;
+  int options = 0;
+  while (words >> word) {
+    if (word.rfind("--", 0) != 0 || word.size() < 3) continue;
+    word = word.substr(0, word.find_first_of(",=:)'\""));
+    ++options;
+    EXPECT_NE(rendered.find(word), std::string::npos) << "the man page lacks " << word;
+  }
+  EXPECT_GT(options, 10);
+  for (const char* command : {"show", "check", "find", "report", "completion"}) {
+    EXPECT_NE(rendered.find(command), std::string::npos) << command;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace xcadmap {
+namespace {
+
+TEST(XcadmapText, QuoteNameQuotesOnlyNamesWithControlCharacters) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"plain.json", "plain.json"},
+      {"dir with space/\xc3\xa9t\xc3\xa9.json", "dir with space/\xc3\xa9t\xc3\xa9.json"},
+      {"C:\\dir\\a\"b.json", "C:\\dir\\a\"b.json"},
+      {"line\nbreak.json", "\"line\\nbreak.json\""},
+      {"tab\there", "\"tab\\there\""},
+      {"\x1b[31mred", "\"\\033[31mred\""},
+      {"del\x7f", "\"del\\177\""},
+      {"quote\"and\\back\n", "\"quote\\\"and\\\\back\\n\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuoteName(c.name), c.shown) << c.name;
+  EXPECT_EQ(DisplayName("-"), "standard input");
+}
+
+TEST(XcadmapText, JsonQuoteEscapesWhatJsonRequires) {
+  EXPECT_EQ(JsonQuote("a\"b\\c\n\t\x01\xc3\xa9<&>"), "\"a\\\"b\\\\c\\n\\t\\u0001\xc3\xa9<&>\"");
+  EXPECT_EQ(JsonQuote(std::string("nul\0end", 7)), "\"nul\\u0000end\"");
+}
+
+TEST(XcadmapText, ParseSizeTakesBinarySuffixes) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::uint64_t bytes;
+  } cases[] = {
+      {"0", true, 0},
+      {"1024", true, 1024},
+      {"64K", true, 65536},
+      {"1M", true, 1 << 20},
+      {"1G", true, 1ull << 30},
+      {"2GiB", true, 2ull << 30},
+      {"3gb", false, 0},
+      {"1T", true, 1ull << 40},
+      {"", false, 0},
+      {"G", false, 0},
+      {"-1", false, 0},
+      {"1.5G", false, 0},
+      {"18446744073709551615", true, UINT64_MAX},
+      {"18446744073709551616", false, 0},
+      {"17179869184G", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t bytes = 7;
+    EXPECT_EQ(ParseSize(c.text, bytes), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.text;
+  }
+}
+
+TEST(XcadmapText, NearestFindsLikelyTypos) {
+  const std::vector<std::string> commands = {"show", "check", "find", "pack", "unpack", "diff"};
+  EXPECT_EQ(Nearest("shwo", commands), "show");
+  EXPECT_EQ(Nearest("chekc", commands), "check");
+  EXPECT_EQ(Nearest("unpak", commands), "unpack");
+  EXPECT_EQ(Nearest("dif", commands), "diff");
+  EXPECT_EQ(Nearest("frobnicate", commands), "");
+  EXPECT_EQ(Nearest("--jsno", {"--json", "--stat", "--quiet"}), "--json");
+}
+
+TEST(XcadmapText, FormatSizeForPeople) {
+  EXPECT_EQ(FormatSize(1), "1 byte");
+  EXPECT_EQ(FormatSize(512), "512 bytes");
+  EXPECT_EQ(FormatSize(1536), "1.5 KiB");
+  EXPECT_EQ(FormatSize(1ull << 30), "1 GiB");
+}
+
+}  // namespace
+}  // namespace xcadmap

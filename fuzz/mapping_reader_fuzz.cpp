@@ -54,8 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text = "V12:" + std::to_string(announced) + ":" + text.substr(used);
   }
   XCADMappingTable table;
-  if (XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(), table) ==
-      S_OK) {
+  const HRESULT status =
+      xcad::interchange::ReadText(VRNUnicodeString(text), VRNBaseUnknown(), table, true);
+  XCADMappingTable by_document;
+  const HRESULT document_status = xcad::interchange::ReadTextWithDocument(
+      VRNUnicodeString(text), VRNBaseUnknown(), by_document);
+  if (status != document_status || Content(table) != Content(by_document)) __builtin_trap();
+  if (status == S_OK) {
     const VRNUnicodeString written = XCADMappingParser::TranslateToString(table);
     XCADMappingTable again;
     XCADMappingParser::TranslateToMappingTable(written, VRNBaseUnknown(), again);

@@ -8,6 +8,7 @@ packages=(
   libssl-dev libdeflate-dev zlib1g-dev rapidjson-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  doxygen
 )
 # The Windows x64 cross build and Wine, to run its tests; XCAD_WITH_WINDOWS=0 skips them.
 if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then

@@ -30,10 +30,7 @@ bool MoveFileAside(const std::string& folder, const std::string& file_name,
   const std::string source = JoinPath(folder, file_name);
   for (int attempt = 1; attempt <= kMaxAsideCopies; ++attempt) {
     std::string candidate = source + suffix;
-    if (attempt > 1) {
-      candidate += '.';
-      candidate += std::to_string(attempt);
-    }
+    if (attempt > 1) candidate += "." + std::to_string(attempt);
     switch (MoveFileIfNameFree(folder, source, candidate, error)) {
       case MoveAttempt::kMoved:
         moved_to = candidate;

@@ -1,8 +1,15 @@
-# Builds the docs target, then checks that the main page is the guide with the examples' code in
-# it and that every exported class of the headers has a page of its own.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target docs RESULT_VARIABLE status)
+# Builds the docs target, then checks that Doxygen had nothing to warn about (a warning means
+# text lost or misread on a page), that the main page is the guide with the examples' code in it
+# and that every exported class of the headers has a page of its own.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target docs RESULT_VARIABLE status
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the docs target failed")
+  message(FATAL_ERROR "the docs target failed:\n${out}\n${err}")
+endif()
+string(REGEX MATCHALL "[^\n]*warning:[^\n]*" warnings "${out}\n${err}")
+if(warnings)
+  list(JOIN warnings "\n" warnings)
+  message(FATAL_ERROR "Doxygen warnings:\n${warnings}")
 endif()
 file(READ ${HTML_DIR}/index.html index)
 foreach(expected "Getting started" "TranslateToMappingTable" "GetCurrentEnvironment"

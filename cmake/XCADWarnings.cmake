@@ -3,7 +3,7 @@
 # scripts/test.sh) makes them errors, so that a new warning fails the CI build.
 set(XCAD_WARNING_OPTIONS)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  set(XCAD_WARNING_OPTIONS -Wall -Wextra -Wno-unused-parameter)
+  set(XCAD_WARNING_OPTIONS -Wall -Wextra)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 (Debian's gcc and mingw-w64's) reports a false overlap inside std::string when a

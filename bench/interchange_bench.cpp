@@ -61,9 +61,10 @@ std::unique_ptr<XCADMappingTable> MakeTable(Shape shape, int entries) {
     auto& instances = reference.GetInstances();
     instances.reserve(per_reference);
     for (int i = 0; i < per_reference; ++i) {
-      instances.emplace_back(U("part-" + std::to_string(serial) + ".prt:1"),
-                             U("PLM:ins:" + std::to_string(5000000 + serial) + "-B.1"),
-                             U(Stamp(++serial)), U(id), U("null"), true);
+      const int n = ++serial;
+      instances.emplace_back(U("part-" + std::to_string(n) + ".prt:1"),
+                             U("PLM:ins:" + std::to_string(5000000 + n) + "-B.1"), U(Stamp(n)),
+                             U(id), U("null"), true);
     }
     table->GetReferences().push_back(reference);
   }

@@ -1,9 +1,11 @@
 # The headers installed with the package, folder by folder: every exported class's header and
-# the platform types those headers use. Internal headers are never listed here.
+# the platform types those headers use. Internal headers are never listed here. Generated headers
+# are installed from the build tree.
 set(XCAD_PUBLIC_HEADERS
   platform/core/VRNGUID.h
   platform/core/VRNStatus.h
   platform/core/XCADExport.h
+  ${XCAD_GENERATED_INCLUDE_DIR}/XCADSessionVersion.h
   platform/text/VRNString.h
   platform/text/VRNUnicodeString.h
   platform/collections/VRNCollec.h

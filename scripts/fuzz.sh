@@ -5,14 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${XCAD_FUZZ_SECONDS:-60}"
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DXCAD_WARNINGS_AS_ERRORS="${XCAD_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build --preset fuzz -j "${XCAD_FUZZ_JOBS:-6}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for target in mapping_reader_fuzz envelope_fuzz json_model_fuzz; do
   corpus="$work/$target"
   mkdir -p "$corpus"
-  for seed in examples/*; do
+  for seed in examples/*.json examples/*.txt; do
     case "$target" in
       # The reader's first byte chooses plain (0), enveloped (1) or a fuzzed prefix (2).
       mapping_reader_fuzz)

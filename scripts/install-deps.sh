@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest
   help2man man-db chromium
+  doxygen
 )
 # The Windows x64 cross build and Wine, to run its tests; XCAD_WITH_WINDOWS=0 skips them.
 if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests in the debug and the asan builds, and the fuzz runs.
+# Compiler warnings are errors in these builds (and in the fuzz build of scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+export XCAD_WARNINGS_AS_ERRORS=ON
 jobs="$(nproc)"
 for preset in debug asan; do
   echo "=== $preset build"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DXCAD_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
 if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
   echo "=== windows build"
-  cmake --preset windows >/dev/null
+  cmake --preset windows -DXCAD_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build --preset windows -j "$jobs"
   echo "=== windows tests (under Wine)"
   export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all

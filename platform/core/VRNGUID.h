@@ -1,26 +1,9 @@
-// Interface and class identifiers: 16-byte GUIDs in the standard layout.
+// Interface and class identifiers: 16-byte GUIDs in the standard layout. The host's header
+// (XCADGUIDConfig.h) supplies GUID, IID and their == and != comparisons: on Windows the
+// system's own, so that these headers and <windows.h> can be included in any order.
 #pragma once
 
-#include <cstdint>
-
 #include "XCADExport.h"
+#include "XCADGUIDConfig.h"
 
-/// A 16-byte globally unique identifier.
-struct GUID {
-  std::uint32_t Data1;
-  std::uint16_t Data2;
-  std::uint16_t Data3;
-  std::uint8_t Data4[8];
-};
-/// An interface identifier.
-using IID = GUID;
-
-/// Field-by-field equality.
-constexpr bool operator==(const GUID& a, const GUID& b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-  for (int i = 0; i < 8; ++i) {
-    if (a.Data4[i] != b.Data4[i]) return false;
-  }
-  return true;
-}
-constexpr bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+static_assert(sizeof(GUID) == 16, "a GUID has the standard 16-byte layout");

@@ -27,7 +27,7 @@ struct VRNOmxErrorEntry {
 using VRNOmxErrorTraceHook = std::function<void(const VRNOmxErrorEntry&)>;
 
 /// The error trace: one line per call on standard error, of the form
-///   [VRNOmx] severity <n> <tag>: <text> (<file>:<line>)
+///   `[VRNOmx] severity <n> <tag>: <text> (<file>:<line>)`
 /// Control characters in the tag and text are written as spaces so that each call stays on
 /// one line.
 class XCAD_EXPORT VRNOmx {

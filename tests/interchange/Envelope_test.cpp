@@ -91,7 +91,8 @@ TEST(Envelope, VersionBelowSevenIsNotWrapped) {
 }
 
 TEST(Envelope, WrappingNeedsAnIntegerVersion) {
-  for (const std::string text : {std::string("not json"), Json("{'version':'12'}"), Json("[12]")}) {
+  for (const std::string& text :
+       {std::string("not json"), Json("{'version':'12'}"), Json("[12]")}) {
     VRNUnicodeString output;
     HRESULT status = S_OK;
     const auto lines = LogLines(CaptureStdout(

@@ -507,8 +507,12 @@ TEST_F(UserExitsTest, ReadingStoredValues) {
     const VRNIValue_var value = ValueOf(list, 1);
     ASSERT_FALSE(!value);
     EXPECT_EQ(value->IsSet() != 0, c.set);
-    if (c.type == kInteger) EXPECT_EQ(value->AsInteger(), 42);
-    if (c.type == kBoolean) EXPECT_NE(value->AsBoolean(), 0);
+    if (c.type == kInteger) {
+      EXPECT_EQ(value->AsInteger(), 42);
+    }
+    if (c.type == kBoolean) {
+      EXPECT_NE(value->AsBoolean(), 0);
+    }
   }
 }
 

@@ -160,7 +160,9 @@ TEST(VRNOmxJsonLoadTest, NumbersWriteOutAndReadBackUnchanged) {
     VRNOmxJsonObject object;
     ASSERT_EQ(Load(object, c.text), S_OK) << c.text;
     const VRNUnicodeString written = object.ToString();
-    if (c.written != nullptr) EXPECT_EQ(written, c.written) << c.text;
+    if (c.written != nullptr) {
+      EXPECT_EQ(written, c.written) << c.text;
+    }
     VRNOmxJsonObject again;
     ASSERT_EQ(again.LoadFromString(VRNOmxUTF8String(written)), S_OK) << c.text;
     EXPECT_EQ(again.ToString(), written) << c.text;
@@ -198,7 +200,9 @@ TEST(VRNOmxJsonReadTest, GetIntegerOnlyReadsIntegersOf32Bits) {
     const HRESULT status = object.GetInteger(c.key, value);
     EXPECT_EQ(SUCCEEDED(status), c.ok) << c.key;
     EXPECT_EQ(value, c.ok ? c.value : -7) << c.key;  // out value untouched on failure
-    if (!c.ok) EXPECT_LT(status, 0) << c.key;
+    if (!c.ok) {
+      EXPECT_LT(status, 0) << c.key;
+    }
   }
 }
 
@@ -218,11 +222,15 @@ TEST(VRNOmxJsonReadTest, GetStringAndGetBooleanOnlyReadTheirType) {
   for (const auto& c : cases) {
     VRNUnicodeString text("unchanged");
     EXPECT_EQ(SUCCEEDED(object.GetString(c.key, text)), c.is_string) << c.key;
-    if (!c.is_string) EXPECT_EQ(text, "unchanged") << c.key;
+    if (!c.is_string) {
+      EXPECT_EQ(text, "unchanged") << c.key;
+    }
     EXPECT_EQ(object.OptString(c.key, "fallback") == "fallback", !c.is_string) << c.key;
     bool flag = true;
     EXPECT_EQ(SUCCEEDED(object.GetBoolean(c.key, flag)), c.is_bool) << c.key;
-    if (!c.is_bool) EXPECT_TRUE(flag) << c.key;
+    if (!c.is_bool) {
+      EXPECT_TRUE(flag) << c.key;
+    }
     EXPECT_EQ(object.Has(c.key), std::string(c.key) != "missing") << c.key;
   }
   VRNUnicodeString text("x");

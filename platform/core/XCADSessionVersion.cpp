@@ -1,0 +1,3 @@
+#include "XCADSessionVersion.h"
+
+const char* XCADSessionVersion() { return XCADSESSION_VERSION_STRING; }

@@ -1,0 +1,40 @@
+# Windows cross build: installs the build into a fresh prefix with cmake --install, then builds
+# with the same toolchain, against the installed package, a consumer that includes <windows.h>
+# on both sides of every installed header, and the guide's examples from their installed folder;
+# runs them under the emulator with the prefix's bin folder (the DLL) on the search path.
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+
+function(run name)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${name} failed (${status}):\n${out}\n${err}")
+  endif()
+  message(STATUS "${name}: ${out}")
+endfunction()
+
+function(configure_and_build name source binary)
+  run("${name} configuration" ${CMAKE_COMMAND} -S ${source} -B ${binary} -G Ninja
+      -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+      # The toolchain searches packages under its own root only: name the package folder.
+      -DXCADSession_DIR=${prefix}/lib/cmake/XCADSession
+      -DCMAKE_BUILD_TYPE=Release)
+  run("${name} build" ${CMAKE_COMMAND} --build ${binary})
+endfunction()
+
+run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(file bin/XCADSession.dll lib/XCADSession.lib include/XCADSession/XCADSessionVersion.h
+             share/doc/XCADSession/LICENSE)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+configure_and_build(consumer ${CONSUMER_DIR} ${WORK_DIR}/consumer)
+configure_and_build(examples ${prefix}/share/doc/XCADSession/examples ${WORK_DIR}/examples)
+set(ENV{WINEPATH} ${prefix}/bin)
+run("consumer run" ${EMULATOR} ${WORK_DIR}/consumer/consumer.exe)
+set(ENV{DONOTUSE_ENABLEXSSGEN} 1)
+run("mapping_round_trip" ${EMULATOR} ${WORK_DIR}/examples/mapping_round_trip.exe)
+set(ENV{XCAD_SETTINGS_DIR} ${WORK_DIR}/settings)
+run("session_helpers" ${EMULATOR} ${WORK_DIR}/examples/session_helpers.exe)

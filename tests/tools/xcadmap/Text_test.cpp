@@ -56,7 +56,9 @@ TEST(XcadmapText, ParseSizeTakesBinarySuffixes) {
   for (const auto& c : cases) {
     std::uint64_t bytes = 7;
     EXPECT_EQ(ParseSize(c.text, bytes), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes) << c.text;
+    }
   }
 }
 

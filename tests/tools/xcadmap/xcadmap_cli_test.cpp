@@ -473,7 +473,9 @@ TEST_F(XcadmapCliTest, CheckInParallelEqualsSerial) {
       EXPECT_EQ(four.out, one.out) << "json " << json << " log " << log;
       EXPECT_EQ(four.err, one.err) << "json " << json << " log " << log;
       // In the order given: the first lines are those of the first fixtures.
-      if (!json) EXPECT_EQ(one.out.rfind(Data("v12_small.json") + ": OK\n", 0), 0u) << one.out;
+      if (!json) {
+        EXPECT_EQ(one.out.rfind(Data("v12_small.json") + ": OK\n", 0), 0u) << one.out;
+      }
     }
   }
 }

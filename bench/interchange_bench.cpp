@@ -3,7 +3,10 @@
 // services the text goes through; and the peak memory of reading the largest envelope.
 #include <benchmark/benchmark.h>
 
+#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <malloc.h>
+#include <zlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MappingEnvelopeInternal.h"
 #include "MappingReaderInternal.h"
@@ -28,7 +32,9 @@
 
 namespace {
 
-enum Shape { kOneReference = 0, kSmallReferences = 1 };
+// kOneReference: one reference holding every instance; kSmallReferences: references of four
+// instances; kPairs: references of one instance each.
+enum Shape { kOneReference = 0, kSmallReferences = 1, kPairs = 2 };
 
 // A stamp-like text: 44 Base64 characters that do not repeat (as digests do not).
 std::string Stamp(std::uint64_t seed) {
@@ -51,8 +57,8 @@ VRNUnicodeString U(std::string text) { return VRNUnicodeString(std::move(text));
 // A table of `entries` references and instances together.
 std::unique_ptr<XCADMappingTable> MakeTable(Shape shape, int entries) {
   auto table = std::make_unique<XCADMappingTable>();
-  const int per_reference = shape == kOneReference ? entries : 4;
-  const int references = shape == kOneReference ? 1 : entries / 5;
+  const int per_reference = shape == kOneReference ? entries : shape == kPairs ? 1 : 4;
+  const int references = shape == kOneReference ? 1 : entries / (per_reference + 1);
   int serial = 0;
   for (int r = 0; r < references; ++r) {
     const std::string id = "assembly-" + std::to_string(r) + ".asm";
@@ -248,7 +254,7 @@ void BM_ReadPeakMemory(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b, bool with_envelope_flag) {
-  for (int shape : {kOneReference, kSmallReferences}) {
+  for (int shape : {kOneReference, kSmallReferences, kPairs}) {
     for (int entries : {10000, 100000, 1000000}) {
       if (with_envelope_flag) {
         for (int enveloped : {0, 1}) b->Args({shape, entries, enveloped});
@@ -271,6 +277,89 @@ BENCHMARK(BM_ReadPeakMemory)
     ->Arg(kOneReference)
     ->Arg(kSmallReferences)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The deflate level/library curve on the mapping text of 100,000 entries (references of one
+// instance each): time and zlib-stream size of each candidate, with the size of zlib's level 6
+// (the bytes Python's zlib.compress writes by default) as the reference.
+enum DeflateLibrary { kLibdeflate = 0, kIsal = 1, kZlib = 2 };
+
+std::size_t DeflateWith(int library, int level, const std::string& text,
+                        std::vector<unsigned char>& out) {
+  switch (library) {
+    case kLibdeflate: {
+      static thread_local libdeflate_compressor* compressors[13] = {};
+      if (compressors[level] == nullptr) compressors[level] = libdeflate_alloc_compressor(level);
+      out.resize(libdeflate_zlib_compress_bound(compressors[level], text.size()));
+      return libdeflate_zlib_compress(compressors[level], text.data(), text.size(), out.data(),
+                                      out.size());
+    }
+    case kIsal: {
+      static const std::uint32_t kLevelBuffer[4] = {0, ISAL_DEF_LVL1_DEFAULT, ISAL_DEF_LVL2_DEFAULT,
+                                                    ISAL_DEF_LVL3_DEFAULT};
+      std::vector<std::uint8_t> level_buffer(kLevelBuffer[level]);
+      isal_zstream stream;
+      isal_deflate_stateless_init(&stream);
+      stream.level = static_cast<std::uint32_t>(level);
+      stream.level_buf = level_buffer.empty() ? nullptr : level_buffer.data();
+      stream.level_buf_size = static_cast<std::uint32_t>(level_buffer.size());
+      stream.gzip_flag = IGZIP_ZLIB;
+      stream.end_of_stream = 1;
+      stream.flush = NO_FLUSH;
+      out.resize(text.size() + text.size() / 8 + 4096);
+      stream.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
+      stream.avail_in = static_cast<std::uint32_t>(text.size());
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<std::uint32_t>(out.size());
+      if (isal_deflate_stateless(&stream) != COMP_OK) return 0;
+      return stream.total_out;
+    }
+    default: {
+      uLongf size = compressBound(static_cast<uLong>(text.size()));
+      out.resize(size);
+      if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()),
+                    static_cast<uLong>(text.size()), level) != Z_OK) {
+        return 0;
+      }
+      return size;
+    }
+  }
+}
+
+void BM_DeflateCurve(benchmark::State& state) {
+  const int library = static_cast<int>(state.range(0));
+  const int level = static_cast<int>(state.range(1));
+  const std::string& text = TextsFor(kPairs, static_cast<int>(state.range(2))).json;
+  std::vector<unsigned char> out;
+  std::size_t size = 0;
+  for (auto _ : state) {
+    size = DeflateWith(library, level, text, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  std::vector<unsigned char> reference;
+  const std::size_t zlib6 = DeflateWith(kZlib, 6, text, reference);
+  if (size == 0) state.SkipWithError("deflate failed");
+  // Python's zlib and the specified reader must both open the stream.
+  uLongf inflated = static_cast<uLongf>(text.size());
+  std::string back(text.size(), '\0');
+  if (uncompress(reinterpret_cast<Bytef*>(back.data()), &inflated, out.data(),
+                 static_cast<uLong>(size)) != Z_OK ||
+      back != text) {
+    state.SkipWithError("zlib cannot open the stream");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["stream_MB"] = static_cast<double>(size) / 1e6;
+  state.counters["size_per_zlib6"] = static_cast<double>(size) / static_cast<double>(zlib6);
+}
+BENCHMARK(BM_DeflateCurve)
+    ->ArgsProduct({{kLibdeflate}, {1, 2, 3, 4, 5, 6}, {1000, 100000}})
+    ->ArgsProduct({{kIsal}, {0, 1, 2, 3}, {1000, 100000}})
+    ->ArgsProduct({{kZlib}, {1, 6}, {1000, 100000}})
+    ->ArgNames({"lib", "level", "entries"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

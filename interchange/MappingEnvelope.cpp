@@ -1,17 +1,17 @@
 // The compressed envelope: "V<version>:<utf8 size>:" followed by the Base64 text of the
 // compressed UTF-8 bytes of a JSON mapping text.
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <exception>
 #include <new>
 #include <string>
 
 #include "MappingEnvelopeInternal.h"
 #include "MappingJsonInternal.h"
+#include "StatusBoundaryInternal.h"
+#include "VRNGetEnv.h"
 #include "VRNSysCompress.h"
 #include "XCADLogger.h"
 #include "XCADLoggerInternal.h"
@@ -25,11 +25,32 @@ constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
 
 void Log(const char* message) { XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString()); }
 
+void AppendNumber(std::uint64_t value, std::string& out) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
 void LogNumber(const char* prefix, std::uint64_t value) {
   if (!xcad::diagnostics::LogLinesWanted()) return;
   VRNUnicodeString number;
   number.BuildFromNum(static_cast<unsigned long long>(value), "%I64u");
   XCADLogger::log(VRNUnicodeString(prefix) + number, VRNUnicodeString());
+}
+
+// The limit set by "XCAD_MAX_TEXT_BYTES", read once: a decimal number of bytes from 1 to the
+// largest size an envelope can announce; an unset variable or any other text keeps that largest
+// size.
+std::uint64_t ReadTextLimit() {
+  const char* text = VRNGetEnv("XCAD_MAX_TEXT_BYTES");
+  if (text == nullptr || *text == '\0') return kLargestSize;
+  std::uint64_t value = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return kLargestSize;
+    value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+    if (value > static_cast<std::uint64_t>(kLargestSize)) return kLargestSize;
+  }
+  return value > 0 ? value : kLargestSize;
 }
 
 // Frees a buffer that a platform converter allocated.
@@ -115,9 +136,34 @@ HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& en
 }
 
 void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out) {
-  char prefix[64];
-  const int n = std::snprintf(prefix, sizeof prefix, "V%d:%" PRIu64 ":", version, size);
-  out.append(prefix, static_cast<std::size_t>(n));
+  out += 'V';
+  if (version < 0) {
+    out += '-';
+    AppendNumber(static_cast<std::uint64_t>(-static_cast<std::int64_t>(version)), out);
+  } else {
+    AppendNumber(static_cast<std::uint64_t>(version), out);
+  }
+  out += ':';
+  AppendNumber(size, out);
+  out += ':';
+}
+
+std::uint64_t MaxTextBytes() {
+  static const std::uint64_t limit = ReadTextLimit();
+  return limit;
+}
+
+bool TextSizeAllowed(std::uint64_t size) {
+  if (size <= MaxTextBytes()) return true;
+  if (xcad::diagnostics::LogLinesWanted()) {
+    std::string line = "MAPPING TEXT OF ";
+    AppendNumber(size, line);
+    line += " BYTES EXCEEDS THE LIMIT OF ";
+    AppendNumber(MaxTextBytes(), line);
+    line += " BYTES (XCAD_MAX_TEXT_BYTES)";
+    XCADLogger::log(VRNUnicodeString(std::move(line)), VRNUnicodeString());
+  }
+  return false;
 }
 
 std::uint64_t InflateBound(std::uint64_t compressed) {
@@ -126,24 +172,23 @@ std::uint64_t InflateBound(std::uint64_t compressed) {
 }
 
 HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out) {
+  // A size that no reader could hold, or more than the site allows, is refused before any
+  // memory is taken for it.
+  if (size > static_cast<std::uint64_t>(kLargestSize)) return E_FAIL;
+  if (!TextSizeAllowed(size)) return E_FAIL;
   unsigned char* raw = nullptr;
   std::size_t count = 0;
   const HRESULT decoded = ZEBSysConverter::ConvertFromBase64(payload, raw, count);
   std::unique_ptr<unsigned char, FreeDeleter> bytes(raw);
   if (FAILED(decoded)) return decoded;
-  // A size that no reader could hold is refused like an empty one.
-  if (size > static_cast<std::uint64_t>(kLargestSize) ||
-      count > std::numeric_limits<std::uint32_t>::max()) {
-    return E_FAIL;
-  }
+  if (count > std::numeric_limits<std::uint32_t>::max()) return E_FAIL;
   // The announced size is the output size of an honest envelope; a damaged or hostile one may
   // announce far more than its payload can hold, so the buffer never exceeds what the payload
   // can inflate to.
   const std::uint64_t capacity = std::min<std::uint64_t>(size, InflateBound(count));
   std::string buffer;
-  try {
-    buffer.resize(static_cast<std::size_t>(capacity));
-  } catch (const std::bad_alloc&) {
+  const HRESULT sized = xcad::StatusBoundary([&] { buffer.resize(capacity); });
+  if (FAILED(sized)) {
     Log("DECOMPRESSION");
     Log("VRNZ_E_OUTOFMEMORY");
     return VRNZ_E_OUTOFMEMORY;
@@ -170,23 +215,19 @@ using namespace xcad::interchange;
 
 HRESULT XCADMappingParser::CompressMT(const VRNUnicodeString& json, VRNUnicodeString& output,
                                       std::uint64_t& size) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::string base64;
     const HRESULT status = CompressToBase64(json.Utf8(), base64);
     if (FAILED(status)) return status;
     size = json.Utf8().size();
     output = VRNUnicodeString(std::move(base64));
     return status;
-  } catch (const std::bad_alloc&) {
-    return VRNZ_E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
                                                 VRNUnicodeString& output) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::uint64_t size = 0;
     HRESULT status = CompressMT(json, output, size);
     if (FAILED(status)) return status;
@@ -216,11 +257,7 @@ HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
       XCADLogger::log(output, VRNUnicodeString());
     }
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return VRNZ_E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT XCADMappingParser::FormatMappingTable(const VRNUnicodeString& json,
@@ -230,7 +267,7 @@ HRESULT XCADMappingParser::FormatMappingTable(const VRNUnicodeString& json,
 
 HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnicodeString& output,
                                         std::uint64_t size) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::string text;
     const HRESULT status = InflateBase64(payload.ConvertToChar(), size, text);
     if (FAILED(status)) return status;
@@ -240,11 +277,7 @@ HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnic
       XCADLogger::log(output, VRNUnicodeString());
     }
     return status;
-  } catch (const std::bad_alloc&) {
-    return VRNZ_E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  });
 }
 
 std::uint64_t XCADMappingParser::GetSizeRemovePrefix(VRNUnicodeString& text) {

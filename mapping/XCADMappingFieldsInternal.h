@@ -2,6 +2,9 @@
 // (table lookups, dumps, the JSON writer). The public getters return copies, as callers expect.
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "VRNUnicodeString.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingObject.h"
@@ -31,9 +34,44 @@ struct FieldAccess {
   static XCADMappingPrivateInstance& Instance(const XCADMappingInstance& handle) {
     return static_cast<XCADMappingPrivateInstance&>(*handle.private_);
   }
+  /// A new instance handle on a new private instance holding these values, moved in: the stamp
+  /// is stored as the bare stamp it is, with `version` (no prefix is looked for, as a reader
+  /// that has classified the stamp already needs), and no length limit is checked.
+  static XCADMappingInstance NewInstance(VRNUnicodeString&& xcad_id, VRNUnicodeString&& tesmo_id,
+                                         VRNUnicodeString&& bare_stamp, int version,
+                                         VRNUnicodeString&& ref_id, VRNUnicodeString&& custom_data,
+                                         bool is_local) {
+    auto instance = std::make_shared<XCADMappingPrivateInstance>();
+    Fill(*instance, std::move(xcad_id), std::move(tesmo_id), std::move(bare_stamp), version,
+         std::move(custom_data), is_local);
+    instance->ref_id_ = std::move(ref_id);
+    return XCADMappingInstance(std::move(instance));
+  }
+  /// A new reference handle on a new private reference, as NewInstance.
+  static XCADMappingReference NewReference(VRNUnicodeString&& xcad_id, VRNUnicodeString&& tesmo_id,
+                                           VRNUnicodeString&& bare_stamp, int version,
+                                           VRNUnicodeString&& custom_data, bool is_local) {
+    auto reference = std::make_shared<XCADMappingPrivateReference>();
+    Fill(*reference, std::move(xcad_id), std::move(tesmo_id), std::move(bare_stamp), version,
+         std::move(custom_data), is_local);
+    return XCADMappingReference(std::move(reference));
+  }
+
   /// The private reference of a reference handle, which always points to one.
   static XCADMappingPrivateReference& Reference(const XCADMappingReference& handle) {
     return static_cast<XCADMappingPrivateReference&>(*handle.private_);
+  }
+
+ private:
+  static void Fill(XCADMappingPrivateObject& o, VRNUnicodeString&& xcad_id,
+                   VRNUnicodeString&& tesmo_id, VRNUnicodeString&& bare_stamp, int version,
+                   VRNUnicodeString&& custom_data, bool is_local) {
+    o.xcad_id_ = std::move(xcad_id);
+    o.tesmo_id_ = std::move(tesmo_id);
+    o.xs_stamp_ = std::move(bare_stamp);
+    o.custom_data_ = std::move(custom_data);
+    o.is_local_ = is_local;
+    o.xss_version_ = version;
   }
 };
 

@@ -24,6 +24,9 @@ XCADMappingInstance::XCADMappingInstance(VRNUnicodeString xcad_id, VRNPLMID_Simp
 XCADMappingInstance::XCADMappingInstance(XCADMappingPrivateInstance source)
     : XCADMappingObject(std::make_shared<XCADMappingPrivateInstance>(std::move(source))) {}
 
+XCADMappingInstance::XCADMappingInstance(std::shared_ptr<XCADMappingPrivateInstance> shared)
+    : XCADMappingObject(std::move(shared)) {}
+
 XCADMappingInstance::XCADMappingInstance(const XCADMappingInstance& other) = default;
 
 XCADMappingInstance& XCADMappingInstance::operator=(const XCADMappingInstance& other) {

@@ -1,6 +1,8 @@
 // XCADMappingInstance: the public handle on an instance of a mapping table.
 #pragma once
 
+#include <memory>
+
 #include "VRNPLMID_Simple.h"
 #include "VRNUnicodeString.h"
 #include "XCADExport.h"
@@ -36,6 +38,10 @@ class XCAD_EXPORT XCADMappingInstance : public XCADMappingObject {
 
  private:
   friend class XCADPrivateAccess;
+  friend struct xcad::mapping::FieldAccess;
+
+  // A handle on `shared`, which must not be null: the mapping code's own construction path.
+  explicit XCADMappingInstance(std::shared_ptr<XCADMappingPrivateInstance> shared);
 
   // A new handle over `source` (taken over, not shared); reached through
   // XCADPrivateAccess::GetPublic.

@@ -24,6 +24,9 @@ XCADMappingReference::XCADMappingReference(VRNUnicodeString xcad_id, VRNPLMID_Si
 XCADMappingReference::XCADMappingReference(XCADMappingPrivateReference source)
     : XCADMappingObject(std::make_shared<XCADMappingPrivateReference>(std::move(source))) {}
 
+XCADMappingReference::XCADMappingReference(std::shared_ptr<XCADMappingPrivateReference> shared)
+    : XCADMappingObject(std::move(shared)) {}
+
 XCADMappingReference::XCADMappingReference(const XCADMappingReference& other) = default;
 
 XCADMappingReference& XCADMappingReference::operator=(const XCADMappingReference& other) {

@@ -1,6 +1,8 @@
 // XCADMappingReference: the public handle on a reference of a mapping table.
 #pragma once
 
+#include <memory>
+
 #include "VRNPLMID_Simple.h"
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
@@ -40,6 +42,10 @@ class XCAD_EXPORT XCADMappingReference : public XCADMappingObject {
 
  private:
   friend class XCADPrivateAccess;
+  friend struct xcad::mapping::FieldAccess;
+
+  // A handle on `shared`, which must not be null: the mapping code's own construction path.
+  explicit XCADMappingReference(std::shared_ptr<XCADMappingPrivateReference> shared);
 
   // A new handle over `source` (taken over, not shared); reached through
   // XCADPrivateAccess::GetPublic.

@@ -1,6 +1,9 @@
 #include "XCADXSSVersioning.h"
 
+#include <charconv>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -17,28 +20,32 @@ bool HasVersionedPrefix(const char* narrow) {
 
 }  // namespace
 
-VRNUnicodeString XCADXSSVersioning::AddFromCESPrefix(VRNUnicodeString stamp) {
+VRNUnicodeString XCADXSSVersioning::AddFromCESPrefix(const VRNUnicodeString& stamp) {
   return kCESPrefix + stamp;
 }
 
-VRNUnicodeString XCADXSSVersioning::ComputeXSSWithVersion(VRNUnicodeString stamp, int version) {
-  VRNUnicodeString number;
-  number.BuildFromNum(version, "%d");
-  VRNUnicodeString result("V");
-  result += number;
-  result += ":";
-  result += stamp;
-  return result;
+VRNUnicodeString XCADXSSVersioning::ComputeXSSWithVersion(const VRNUnicodeString& stamp,
+                                                          int version) {
+  // "V", the version as "%d" writes it, ":" and the stamp.
+  std::string result;
+  result.reserve(stamp.Utf8().size() + 13);
+  char digits[12];
+  const auto written = std::to_chars(digits, digits + sizeof digits, version);
+  result += 'V';
+  result.append(digits, static_cast<std::size_t>(written.ptr - digits));
+  result += ':';
+  result += stamp.Utf8();
+  return VRNUnicodeString(std::move(result));
 }
 
-int XCADXSSVersioning::GetXSSVersion(VRNUnicodeString text) {
+int XCADXSSVersioning::GetXSSVersion(const VRNUnicodeString& text) {
   const char* narrow = text.ConvertToChar();
   if (HasVersionedPrefix(narrow)) return narrow[1] - '0';
   if (std::strncmp(narrow, kCESPrefix, kCESPrefixLength) == 0) return 0;
   return -1;
 }
 
-VRNUnicodeString XCADXSSVersioning::GetXSSFromXSSWithVersion(VRNUnicodeString text) {
+VRNUnicodeString XCADXSSVersioning::GetXSSFromXSSWithVersion(const VRNUnicodeString& text) {
   // The tests and the cut work on the narrow form up to its first NUL character.
   const char* narrow = text.ConvertToChar();
   if (HasVersionedPrefix(narrow)) return VRNUnicodeString(narrow + 3);
@@ -48,6 +55,6 @@ VRNUnicodeString XCADXSSVersioning::GetXSSFromXSSWithVersion(VRNUnicodeString te
   return text;
 }
 
-bool XCADXSSVersioning::HasFromCESPrefix(VRNUnicodeString text) {
+bool XCADXSSVersioning::HasFromCESPrefix(const VRNUnicodeString& text) {
   return std::strncmp(text.ConvertToChar(), kCESPrefix, kCESPrefixLength) == 0;
 }

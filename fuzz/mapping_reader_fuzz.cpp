@@ -1,9 +1,11 @@
 // Reads fuzzed texts into a mapping table: plain, wrapped in an honest envelope, or behind an
 // envelope prefix announcing a fuzzed size. The first byte chooses; the rest is the text.
-// The stream reader and the document reader must agree on every text; whatever is read is
-// written back and read again.
+// Reading while the text is parsed and reading through the text's document must agree on
+// every text, and whatever is read, written back and read again gives the same table.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstdio>
 #include <string>
 
 #include "MappingEnvelopeInternal.h"
@@ -17,9 +19,9 @@
 
 namespace {
 
-// Every field of every reference and instance, and the table's version.
+// Every field of every reference and instance.
 std::string Content(XCADMappingTable& table) {
-  std::string out = std::to_string(XCADPrivateAccess::GetPrivate(table)->GetVersion());
+  std::string out;
   auto add = [&out](const std::shared_ptr<XCADMappingPrivateObject>& object) {
     out += '|' + object->GetXCADID().Utf8() + '|' + object->GetTesmoID().Utf8() + '|' +
            object->GetXSStamp().Utf8() + '|' + object->GetCustomData().Utf8() + '|' +
@@ -34,6 +36,14 @@ std::string Content(XCADMappingTable& table) {
     out += '\n';
   }
   return out;
+}
+
+int Version(XCADMappingTable& table) { return XCADPrivateAccess::GetPrivate(table)->GetVersion(); }
+
+void Check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
 }
 
 }  // namespace
@@ -54,11 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text = "V12:" + std::to_string(announced) + ":" + text.substr(used);
   }
   XCADMappingTable table;
-  if (XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(), table) ==
-      S_OK) {
-    const VRNUnicodeString written = XCADMappingParser::TranslateToString(table);
-    XCADMappingTable again;
-    XCADMappingParser::TranslateToMappingTable(written, VRNBaseUnknown(), again);
-  }
+  const HRESULT status =
+      xcad::interchange::ReadText(VRNUnicodeString(text), VRNBaseUnknown(), table, true);
+  XCADMappingTable through_document;
+  Check(xcad::interchange::ReadText(VRNUnicodeString(text), VRNBaseUnknown(), through_document,
+                                    false) == status,
+        "the two ways of reading give different statuses");
+  Check(Content(through_document) == Content(table) && Version(through_document) == Version(table),
+        "the two ways of reading give different tables");
+  if (status != S_OK) return 0;
+  const VRNUnicodeString written = XCADMappingParser::TranslateToString(table);
+  XCADMappingTable again;
+  Check(XCADMappingParser::TranslateToMappingTable(written, VRNBaseUnknown(), again) == S_OK,
+        "a written table does not read back");
+  Check(Content(again) == Content(table), "a written table reads back different");
   return 0;
 }

@@ -1,17 +1,15 @@
 // The mapping JSON reader: versions 11 and 12 (the current format), the legacy versions 6 to 10,
 // and the entry that opens an envelope, loads the text and dispatches by version.
 //
-// The reader works on the JSON model's values directly and keeps its own sets of the
-// identifiers in use, so that reading is linear in the size of the text. It refuses exactly
-// what XCADMappingTable::AddReference and XCADMappingReference::AddInstance refuse, and appends
-// to the live lists itself.
+// Versions 7 to 12 are read by one handler of JSON events (TableHandler), fed by the parser or
+// by a document. The reader keeps its own sets of the identifiers in use, so that reading is
+// linear in the size of the text. It refuses exactly what XCADMappingTable::AddReference and
+// XCADMappingReference::AddInstance refuse, and appends to the live lists itself.
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <cstring>
 #include <memory>
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +20,7 @@
 #include "MappingIdIndexInternal.h"
 #include "MappingJsonInternal.h"
 #include "MappingReaderInternal.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonArray.h"
@@ -37,6 +36,7 @@
 #include "XCADPrivateAccess.h"
 #include "XCADSynchroStampServices.h"
 #include "XCADXSSVersioning.h"
+#include "XCADXSSVersioningInternal.h"
 
 namespace xcad::interchange {
 namespace {
@@ -117,10 +117,15 @@ struct KeyRead {
   bool valued;
 };
 
+// The log lines of an element held back until they may be written (see TableHandler): the
+// names of its missing mandatory keys, in key order.
+using HeldLines = std::vector<VRNUnicodeString>;
+
 // Judges the reads of one node's mandatory keys as GotAllMandatoryAttrs does, building the
-// record (and so its log lines) only when a key is missing.
+// record (and so its log lines) only when a key is missing. The lines go to `held` instead of
+// the logger when it is given.
 template <std::size_t N>
-bool AllValued(const KeyRead (&reads)[N], std::size_t count) {
+bool AllValued(const KeyRead (&reads)[N], std::size_t count, HeldLines* held = nullptr) {
   if (count > N) count = N;
   bool all = true;
   for (std::size_t i = 0; i < count; ++i) all = all && reads[i].valued;
@@ -129,7 +134,11 @@ bool AllValued(const KeyRead (&reads)[N], std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     record[Text(reads[i].key)] = reads[i].valued ? S_OK : kJsonReadFailure;
   }
-  return JudgeMandatoryRecord(record);
+  if (held == nullptr) return JudgeMandatoryRecord(record);
+  for (const auto& [key, status] : record) {
+    if (FAILED(status)) held->push_back(key);
+  }
+  return false;
 }
 
 // One member of a node as a typed read sees it: absent, a string, a boolean, or another value.
@@ -144,9 +153,8 @@ struct FieldValue {
 // each name, as the JSON model's typed reads find it.
 struct Fields {
   FieldValue xcad_id, tesmo_id, ref_id, is_local, is_set, stamp, ce_stamp, custom_data;
-  // The first "Instances" member (kOther when there is one), and its value in a document.
+  // The first "Instances" member (kOther when there is one).
   FieldValue instances;
-  const JsonValue* instances_value = nullptr;
 };
 
 bool Named(const char* name, std::string_view key) {
@@ -178,17 +186,14 @@ FieldValue* Slot(Fields& fields, const char* name, std::size_t length) {
   }
 }
 
-// Fills `fields` from a node of a document, in one pass over its members.
+// Fills `fields` from a node of a version-6 document, in one pass over its members.
 void Collect(const JsonValue& node, Fields& fields) {
   if (!node.IsObject()) return;
   for (auto it = node.MemberBegin(), end = node.MemberEnd(); it != end; ++it) {
     FieldValue* slot = Slot(fields, it->name.GetString(), it->name.GetStringLength());
     if (slot == nullptr || slot->kind != FieldValue::kAbsent) continue;
     const JsonValue& value = it->value;
-    if (slot == &fields.instances) {
-      slot->kind = FieldValue::kOther;
-      fields.instances_value = &value;
-    } else if (value.IsString()) {
+    if (value.IsString()) {
       slot->kind = FieldValue::kString;
       slot->text = std::string_view(value.GetString(), value.GetStringLength());
     } else if (value.IsBool()) {
@@ -213,63 +218,17 @@ bool AsBool(const FieldValue& value, bool& flag) {
   return true;
 }
 
-// The stamp derived from a CE stamp, bare; empty when the derivation fails.
-VRNUnicodeString DerivedStamp(std::string_view ce_stamp) {
-  VRNUnicodeString derived;
-  if (FAILED(XCADSynchroStampServices::GetXSSFromCES(Text(ce_stamp), derived))) {
-    return VRNUnicodeString();
-  }
-  return XCADXSSVersioning::GetXSSFromXSSWithVersion(std::move(derived));
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The stamp and stamp version of a node, as XCADXSSVersioning::GetStampParser works them out
-// from "XCADSynchroStamp", "CEStamp" and "IsSetXSS": -1 (stamp untouched) when the node holds
-// neither stamp. The CE-derived stamp, a digest, is computed only when the answer needs it.
+// The stamp and stamp version of a node (see XCADXSSVersioning::GetStampParser): -1, the stamp
+// untouched, when the node holds neither stamp.
 int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
-  std::string_view ce_stamp;
-  const bool has_ce_stamp = AsString(fields.ce_stamp, ce_stamp) && !ce_stamp.empty();
-  std::string_view stored;
-  const bool has_stamp = AsString(fields.stamp, stored) && !stored.empty();
-  if (!has_ce_stamp && !has_stamp) return -1;
-  if (!has_stamp) {
-    stamp = DerivedStamp(ce_stamp);
-    return 0;
-  }
-  // Prefixes are read on the narrow text, which ends at its first NUL character; the
-  // document's strings are NUL-terminated.
-  const char* narrow = stored.data();
-  if (narrow[0] == 'V' && IsDigit(narrow[1]) && narrow[2] == ':') {
-    stamp = VRNUnicodeString(std::string_view(narrow + 3, std::strlen(narrow + 3)));
-    return narrow[1] - '0';
-  }
-  VRNUnicodeString bare;
-  if (narrow[0] == 'V' && IsDigit(narrow[1]) && IsDigit(narrow[2])) {
-    // Versions of several digits are rare: the stamp services decide how they read.
-    const VRNUnicodeString text = Text(stored);
-    const int version = XCADXSSVersioning::GetXSSVersion(text);
-    bare = XCADXSSVersioning::GetXSSFromXSSWithVersion(text);
-    if (version >= 0) {
-      stamp = std::move(bare);
-      return version;
-    }
-  } else if (std::strncmp(narrow, "V0XSS:", 6) == 0) {
-    stamp = VRNUnicodeString(narrow + 6);
-    return 0;
-  } else {
-    bare = Text(stored);
-  }
-  // An unversioned stamp, as older texts hold: 0 when it is the CE-derived one, else 2 or 1 by
-  // "IsSetXSS" (missing or not a boolean counts as false).
-  if (bare == DerivedStamp(ce_stamp)) {
-    stamp = std::move(bare);
-    return 0;
-  }
+  std::string_view ce_stamp, stored;
   bool is_set = false;
+  AsString(fields.ce_stamp, ce_stamp);
+  AsString(fields.stamp, stored);
   AsBool(fields.is_set, is_set);
-  stamp = std::move(bare);
-  return is_set ? 2 : 1;
+  return xcad::stamps::ClassifyNodeStamp(ce_stamp, stored, is_set, stamp);
 }
 
 std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
@@ -347,7 +306,7 @@ class TableWriter {
 
 // The instance a node describes: E_FAIL when a mandatory key is missing or it has no stamp.
 HRESULT BuildInstance(const Fields& fields, const Rules& rules,
-                      std::optional<XCADMappingInstance>& out) {
+                      std::optional<XCADMappingInstance>& out, HeldLines* held) {
   std::string_view xcad_id, tesmo_id, ref_id, stored;
   bool is_local = false;
   bool is_set = false;
@@ -359,7 +318,7 @@ HRESULT BuildInstance(const Fields& fields, const Rules& rules,
   reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
   if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
   if (rules.instance_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
-  if (!AllValued(reads, count)) return E_FAIL;
+  if (!AllValued(reads, count, held)) return E_FAIL;
   VRNUnicodeString stamp;
   const int version = StampOf(fields, stamp);
   if (version < 0) return E_FAIL;
@@ -396,25 +355,6 @@ HRESULT BuildReference(const Fields& fields, const Rules& rules,
   return S_OK;
 }
 
-// "Instances" of a reference node of versions 7 to 12.
-HRESULT ReadInstances(const JsonValue* array, XCADMappingReference& reference, const Rules& rules) {
-  if (array == nullptr || !array->IsArray()) return kJsonReadFailure;
-  if (array->Empty()) return S_OK;
-  XCADMappingInstanceList& list = reference.GetInstances();
-  PairIndex index;
-  IndexInstances(list, array->Size(), index);
-  Grow(list, array->Size());
-  for (const JsonValue& element : array->GetArray()) {
-    if (!element.IsObject()) return kJsonReadFailure;
-    Fields fields;
-    Collect(element, fields);
-    std::optional<XCADMappingInstance> instance;
-    if (FAILED(BuildInstance(fields, rules, instance))) return E_FAIL;
-    if (!AppendInstance(std::move(*instance), list, index)) return E_FAIL;
-  }
-  return S_OK;
-}
-
 // The end of reading a reference: its instances (read into it), then the table's refusal rules.
 HRESULT FinishReference(XCADMappingReference&& reference, HRESULT instances, const Rules& rules,
                         TableWriter& writer) {
@@ -423,28 +363,6 @@ HRESULT FinishReference(XCADMappingReference&& reference, HRESULT instances, con
     return instances;
   }
   return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
-}
-
-// "References" of versions 7 to 12.
-HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table, const Rules& rules) {
-  const JsonValue* array = FindMember(document, kReferences);
-  if (array == nullptr) return E_FAIL;
-  if (!array->IsArray()) return kJsonReadFailure;
-  if (array->Empty()) return S_OK;
-  TableWriter writer(table, array->Size());
-  for (const JsonValue& element : array->GetArray()) {
-    if (!element.IsObject()) return kJsonReadFailure;
-    Fields fields;
-    Collect(element, fields);
-    std::optional<XCADMappingReference> reference;
-    if (FAILED(BuildReference(fields, rules, reference))) return E_FAIL;
-    const HRESULT instances = fields.instances_value != nullptr
-                                  ? ReadInstances(fields.instances_value, *reference, rules)
-                                  : S_OK;
-    const HRESULT status = FinishReference(std::move(*reference), instances, rules, writer);
-    if (FAILED(status)) return status;
-  }
-  return S_OK;
 }
 
 // The member names of an object in ascending order, each once, with the first member of that
@@ -519,90 +437,103 @@ HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
   return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
 }
 
-}  // namespace
-
-// Reads "version", stores it and runs the reader of that version; logs the table's dump.
-HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
-  int version = -1;
-  if (!ReadInt(document, kVersion, version)) {
-    Log("CANNOT READ VERSION ON XCAD JSON");
-    return kJsonReadFailure;
-  }
-  XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
-  HRESULT status = E_FAIL;
-  try {
-    if (version <= 5) {
-      Log("UNSUPPORTED VERSION ( version < 6 )");
-    } else if (version == 6) {
-      status = ReadReferencesV6(document, table);
-    } else if (version <= 12) {
-      status = ReadReferences(document, table, RulesOf(version));
-    } else {
-      Log("UNSUPPORTED VERSION ( version > 11 )");
-    }
-  } catch (const std::bad_alloc&) {
-    status = E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    status = E_FAIL;
-  }
-  if (xcad::diagnostics::LogLinesWanted()) {
-    XCADLogger::log(XCADLogger::ToString(table),
-                    VRNUnicodeString("MappingTable at the end of parsing"));
-  }
-  return status;
-}
-
-namespace {
-
-// Reads a mapping text of versions 7 to 12 while it is parsed, without building its document,
-// so that a large table is read without the text's document in memory. For every text it takes
-// on, the result is the one the document reader gives: the elements are judged by the same
-// code, in the same order, and the table is changed only once the whole text has proved to be
-// JSON. Texts it does not take on go back, untouched, to the document reader: other versions,
-// other layouts (for example "References" before "version"), and anything the JSON model's
-// loader might refuse for a reason of its own (numbers other than short integers, escaped
-// surrogates, too deep a nesting, text that is not UTF-8).
-class StreamReader {
+// Turns the JSON events of a mapping text of versions 7 to 12 into references and instances:
+// the one code that does so. It is fed either by the parser while a text is parsed (Read),
+// without building the text's document, or by a document that is walked (ReadReferences,
+// ReadInstances: the JSON model's values emit the same events).
+//
+// An element is judged when it ends, in the order of the text. The readers' log lines follow
+// the order of the format's rules, where a reference is judged before its instances (which
+// stand inside it): the lines of its instances are held until the reference is accepted, and
+// dropped when it is refused.
+//
+// While a whole text is parsed, the table is changed only once the text has proved to be JSON.
+// Texts the parse does not take on go back, untouched, to the caller, which reads them through
+// their document: other versions, other layouts (for example "References" before "version"),
+// and anything the JSON model's loader might refuse for a reason of its own (numbers other than
+// short integers, escaped surrogates, too deep a nesting, text that is not UTF-8).
+class TableHandler {
  public:
-  explicit StreamReader(XCADMappingTable& table) : table_(table) {}
+  TableHandler(const TableHandler&) = delete;
+  TableHandler& operator=(const TableHandler&) = delete;
 
   // True when the text was read, with the result in `status`; false to hand it back.
-  bool Read(std::string& text, const VRNBaseUnknown& owner, HRESULT& status) {
+  static bool Read(std::string& text, const VRNBaseUnknown& owner, XCADMappingTable& table,
+                   HRESULT& status) {
     if (text.empty() || text.size() >= std::numeric_limits<rapidjson::SizeType>::max() ||
         std::memchr(text.data(), '\0', text.size()) != nullptr ||
         !xcad::json::IsValidUtf8(text.data(), text.size())) {
       return false;
     }
+    TableHandler handler(&table);
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
-    check_surrogates_ = text.find("\\u") != std::string::npos;
+    handler.check_surrogates_ = text.find("\\u") != std::string::npos;
     // The whole text is valid UTF-8 (checked above), and escapes decode to valid UTF-8 but for
     // surrogates (checked per string): the parser's own encoding check would find nothing.
     constexpr unsigned kFlags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
         reader;
-    bool read = false;
     if (text.find('\\') == std::string::npos) {
       // Without escapes, parsing in place changes nothing but the closing quote of every
       // string, which becomes a NUL byte: the text can be given back as it was.
       rapidjson::InsituStringStream stream(text.data());
-      read = !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, *this).IsError();
-      if (!read || hand_back_ || !done_) {
+      const bool read =
+          !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, handler).IsError();
+      if (!read || !handler.Done()) {
         std::replace(text.begin(), text.end(), '\0', '"');
         return false;
       }
     } else {
+      handler.copy_strings_ = true;
       rapidjson::StringStream stream(text.c_str());
-      read = !reader.Parse<kFlags>(stream, *this).IsError();
-      if (!read || hand_back_ || !done_) return false;
+      const bool read = !reader.Parse<kFlags>(stream, handler).IsError();
+      if (!read || !handler.Done()) return false;
     }
-    table_.SetOwner(owner);
-    XCADPrivateAccess::GetPrivate(table_)->SetVersion(version_);
-    XCADMappingReferenceList& list = table_.GetReferences();
-    list.reserve(list.size() + staged_.size());
-    for (XCADMappingReference& reference : staged_) list.push_back(std::move(reference));
-    status = failed_;
+    table.SetOwner(owner);
+    XCADPrivateAccess::GetPrivate(table)->SetVersion(handler.version_);
+    XCADMappingReferenceList& list = table.GetReferences();
+    list.reserve(list.size() + handler.staged_.size());
+    for (XCADMappingReference& reference : handler.staged_) list.push_back(std::move(reference));
+    status = handler.failed_;
     return true;
+  }
+
+  // "References" of a document of versions 7 to 12, read into `table`.
+  static HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table,
+                                const Rules& rules) {
+    const JsonValue* array = FindMember(document, kReferences);
+    if (array == nullptr) return E_FAIL;
+    if (!array->IsArray()) return kJsonReadFailure;
+    if (array->Empty()) return S_OK;
+    TableHandler handler(&table);
+    handler.rules_ = rules;
+    handler.writer_.emplace(table, array->Size());
+    handler.roles_.push_back(kReferenceArray);
+    for (const JsonValue& element : array->GetArray()) {
+      if (FAILED(handler.failed_)) break;
+      if (!element.Accept(handler)) return E_FAIL;  // nested deeper than the handler follows
+    }
+    return handler.failed_;
+  }
+
+  // "Instances" of a reference node of versions 7 to 12, read into `reference`: the instances
+  // added before a refused one stay.
+  static HRESULT ReadInstances(const JsonValue* array, XCADMappingReference& reference,
+                               const Rules& rules) {
+    if (array == nullptr || !array->IsArray()) return kJsonReadFailure;
+    if (array->Empty()) return S_OK;
+    TableHandler handler(nullptr);
+    handler.rules_ = rules;
+    handler.instance_list_ = &reference.GetInstances();
+    IndexInstances(*handler.instance_list_, array->Size(), handler.instance_index_);
+    Grow(*handler.instance_list_, array->Size());
+    handler.roles_.push_back(kInstanceArray);
+    for (const JsonValue& element : array->GetArray()) {
+      if (FAILED(handler.instances_status_)) break;
+      if (!element.Accept(handler)) return E_FAIL;
+    }
+    return handler.instances_status_;
   }
 
   // Events of the parser.
@@ -630,9 +561,8 @@ class StreamReader {
     }
     return Scalar(FieldValue::kOther, {}, false);
   }
-  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+  bool String(const char* text, rapidjson::SizeType length, bool) {
     if (check_surrogates_ && HasEncodedSurrogate(text, length)) return HandBack();
-    copy_strings_ = copy;
     return Scalar(FieldValue::kString, std::string_view(text, length), false);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
@@ -689,10 +619,15 @@ class StreamReader {
     return false;
   }
 
+  explicit TableHandler(XCADMappingTable* table)
+      : table_(table), hold_lines_(table != nullptr && xcad::diagnostics::LogLinesWanted()) {}
+
   bool HandBack() {
     hand_back_ = true;
     return false;
   }
+
+  bool Done() const { return done_ && !hand_back_; }
 
   ContainerRole Role() const { return roles_.empty() ? kSkipped : roles_.back(); }
 
@@ -770,7 +705,7 @@ class StreamReader {
         if (root_key_ == kRootReferences) {
           if (object) return HandBack();
           role = kReferenceArray;
-          writer_.emplace(table_, 0, &staged_);
+          writer_.emplace(*table_, 0, &staged_);
         }
         root_key_ = kRootOther;
         break;
@@ -785,6 +720,7 @@ class StreamReader {
         instances_ = XCADMappingInstanceList();
         instance_index_ = PairIndex();
         instances_status_ = S_OK;
+        held_lines_.clear();
         break;
       case kReference:
         if (slot_ == &reference_fields_.instances && !object &&
@@ -835,8 +771,9 @@ class StreamReader {
   void FinishInstanceNode() {
     if (FAILED(instances_status_)) return;
     std::optional<XCADMappingInstance> instance;
-    if (FAILED(BuildInstance(instance_fields_, rules_, instance)) ||
-        !AppendInstance(std::move(*instance), instances_, instance_index_)) {
+    if (FAILED(BuildInstance(instance_fields_, rules_, instance,
+                             hold_lines_ ? &held_lines_ : nullptr)) ||
+        !AppendInstance(std::move(*instance), *instance_list_, instance_index_)) {
       instances_status_ = E_FAIL;
     }
   }
@@ -848,6 +785,9 @@ class StreamReader {
       failed_ = E_FAIL;
       return;
     }
+    for (const VRNUnicodeString& key : held_lines_) {
+      XCADLogger::log(key, VRNUnicodeString("UNVALUATED MANDATORY FIELD"));
+    }
     const HRESULT instances =
         reference_fields_.instances.kind == FieldValue::kAbsent ? S_OK : instances_status_;
     if (SUCCEEDED(instances)) reference->GetInstances() = std::move(instances_);
@@ -855,12 +795,16 @@ class StreamReader {
     if (FAILED(status)) failed_ = status;
   }
 
-  XCADMappingTable& table_;
+  // The table being read into; null while instances are read into a given reference.
+  XCADMappingTable* table_;
+  // Whether the lines of instances wait for their reference to be judged.
+  bool hold_lines_;
   std::vector<ContainerRole> roles_;
   bool hand_back_ = false;
-  bool check_surrogates_ = true;
-  // Whether the parser's strings live only during its call (else they stay in the buffer).
-  bool copy_strings_ = true;
+  bool check_surrogates_ = false;
+  // Whether the parser's strings live only during its call (else they stay in the buffer or in
+  // the document).
+  bool copy_strings_ = false;
   bool done_ = false;
   bool has_member_ = false;
   bool version_seen_ = false;
@@ -878,31 +822,14 @@ class StreamReader {
   std::string reference_texts_[9];
   Fields instance_fields_;
   std::string instance_texts_[9];
-  // The instances of the reference being read.
+  // The instances of the reference being read, and the list they are added to (that one, or
+  // the list of the reference given to ReadInstances).
   XCADMappingInstanceList instances_;
+  XCADMappingInstanceList* instance_list_ = &instances_;
   PairIndex instance_index_;
   HRESULT instances_status_ = S_OK;
+  HeldLines held_lines_;
 };
-
-}  // namespace
-
-}  // namespace xcad::interchange
-
-using namespace xcad::interchange;
-
-namespace {
-
-// Runs a reader for an exported operation: exceptions become statuses.
-template <typename Read>
-HRESULT Guarded(Read read) {
-  try {
-    return read();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
-}
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
 // moving the payload to the front of the text first.
@@ -932,19 +859,55 @@ const JsonValue& ValueOf(const VRNOmxJsonObject& object) {
   return value != nullptr ? *value : kEmpty;
 }
 
+HRESULT ReadReferences(const VRNOmxJsonObject& document, XCADMappingTable& table,
+                       const Rules& rules) {
+  return xcad::StatusBoundary(
+      [&] { return TableHandler::ReadReferences(ValueOf(document), table, rules); });
+}
+
+HRESULT ReadInstances(const VRNOmxJsonObject& reference_node, XCADMappingReference& reference,
+                      const Rules& rules) {
+  return xcad::StatusBoundary([&] {
+    return TableHandler::ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference,
+                                       rules);
+  });
+}
+
 }  // namespace
 
-namespace xcad::interchange {
+// Reads "version", stores it and runs the reader of that version; logs the table's dump.
+HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
+  int version = -1;
+  if (!ReadInt(document, kVersion, version)) {
+    Log("CANNOT READ VERSION ON XCAD JSON");
+    return kJsonReadFailure;
+  }
+  XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
+  const HRESULT status = xcad::StatusBoundary([&] {
+    if (version == 6) return ReadReferencesV6(document, table);
+    if (version >= 7 && version <= 12) {
+      return TableHandler::ReadReferences(document, table, RulesOf(version));
+    }
+    Log(version <= 5 ? "UNSUPPORTED VERSION ( version < 6 )"
+                     : "UNSUPPORTED VERSION ( version > 11 )");
+    return E_FAIL;
+  });
+  if (xcad::diagnostics::LogLinesWanted()) {
+    XCADLogger::log(XCADLogger::ToString(table),
+                    VRNUnicodeString("MappingTable at the end of parsing"));
+  }
+  return status;
+}
 
 HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
                  bool may_stream) {
-  try {
+  return xcad::StatusBoundary([&] {
     UnwrapForReading(text);
     if (may_stream) {
       // Large tables are read as the text is parsed; the text's document is built only for
-      // the texts the stream reader hands back (and when the logger wants to print it).
+      // the texts the parse hands back (and when the logger wants to print it).
       HRESULT status = S_OK;
-      if (StreamReader(table).Read(text.Utf8(), owner, status)) return status;
+      if (TableHandler::Read(text.Utf8(), owner, table, status)) return status;
     }
     // The text is ours: it is parsed in place, its strings staying in its buffer.
     std::shared_ptr<xcad::json::Storage> storage;
@@ -962,11 +925,7 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
       XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
     }
     return ReadDocument(document, table);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT ReadTextWithDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
@@ -976,34 +935,28 @@ HRESULT ReadTextWithDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
 
 }  // namespace xcad::interchange
 
+using namespace xcad::interchange;
+
 HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
                                                    const VRNBaseUnknown& owner,
                                                    XCADMappingTable& table) {
-  // The lines of a read need the text's document (its pretty print): with the logger on, the
-  // document reader reads.
+  // The lines of a read need the text's document (its pretty print): then the document feeds
+  // the reader.
   return ReadText(std::move(text), owner, table, !xcad::diagnostics::LogLinesWanted());
 }
 
 HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,
                                              XCADMappingTable& table) {
-  try {
-    return ReadDocument(ValueOf(document), table);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  return xcad::StatusBoundary([&] { return ReadDocument(ValueOf(document), table); });
 }
 
 HRESULT XCADMappingParser::ParseRefV11(const VRNOmxJsonObject& document, XCADMappingTable& table) {
-  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV11); });
+  return ReadReferences(document, table, kRulesV11);
 }
 
 HRESULT XCADMappingParser::ParseInstV11(const VRNOmxJsonObject& reference_node,
                                         XCADMappingReference& reference) {
-  return Guarded([&] {
-    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV11);
-  });
+  return ReadInstances(reference_node, reference, kRulesV11);
 }
 
 bool XCADMappingParser::GotAllMandatoryAttrs(const MandatoryRecord& record) {
@@ -1015,47 +968,41 @@ int XCADMappingParser::GetStamp(const VRNOmxJsonObject& node, VRNUnicodeString& 
 }
 
 HRESULT XCADMappingParser::ParseRefV6(const VRNOmxJsonObject& document, XCADMappingTable& table) {
-  return Guarded([&] { return ReadReferencesV6(ValueOf(document), table); });
+  return xcad::StatusBoundary([&] { return ReadReferencesV6(ValueOf(document), table); });
 }
 
 HRESULT XCADMappingParser::ParseRefInstV6(const VRNOmxJsonObject& document,
                                           XCADMappingReference& reference) {
-  return Guarded([&] { return ReadInstancesV6(ValueOf(document), reference); });
+  return xcad::StatusBoundary([&] { return ReadInstancesV6(ValueOf(document), reference); });
 }
 
 HRESULT XCADMappingParser::ParseRefV7(const VRNOmxJsonObject& document, XCADMappingTable& table) {
-  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV7); });
+  return ReadReferences(document, table, kRulesV7);
 }
 
 HRESULT XCADMappingParser::ParseRefV8(const VRNOmxJsonObject& document, XCADMappingTable& table) {
-  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV8); });
+  return ReadReferences(document, table, kRulesV8);
 }
 
 HRESULT XCADMappingParser::ParseRefV9(const VRNOmxJsonObject& document, XCADMappingTable& table) {
-  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV9); });
+  return ReadReferences(document, table, kRulesV9);
 }
 
 HRESULT XCADMappingParser::ParseRefV10(const VRNOmxJsonObject& document, XCADMappingTable& table) {
-  return Guarded([&] { return ReadReferences(ValueOf(document), table, kRulesV10); });
+  return ReadReferences(document, table, kRulesV10);
 }
 
 HRESULT XCADMappingParser::ParseInstV7(const VRNOmxJsonObject& reference_node,
                                        XCADMappingReference& reference) {
-  return Guarded([&] {
-    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV7);
-  });
+  return ReadInstances(reference_node, reference, kRulesV7);
 }
 
 HRESULT XCADMappingParser::ParseInstV8(const VRNOmxJsonObject& reference_node,
                                        XCADMappingReference& reference) {
-  return Guarded([&] {
-    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV8);
-  });
+  return ReadInstances(reference_node, reference, kRulesV8);
 }
 
 HRESULT XCADMappingParser::ParseInstV10(const VRNOmxJsonObject& reference_node,
                                         XCADMappingReference& reference) {
-  return Guarded([&] {
-    return ReadInstances(FindMember(ValueOf(reference_node), kInstances), reference, kRulesV10);
-  });
+  return ReadInstances(reference_node, reference, kRulesV10);
 }

@@ -3,25 +3,88 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "XCADSynchroStampServices.h"
+#include "XCADXSSVersioningInternal.h"
 
 namespace {
 
-constexpr char kCESPrefix[] = "V0XSS:";
-constexpr std::size_t kCESPrefixLength = sizeof kCESPrefix - 1;
+constexpr std::string_view kCESPrefix = "V0XSS:";
 
 // True when `narrow` begins with "V", one or more decimal digits and ":".
-bool HasVersionedPrefix(const char* narrow) {
-  if (narrow[0] != 'V') return false;
+bool HasVersionedPrefix(std::string_view narrow) {
+  if (narrow.empty() || narrow[0] != 'V') return false;
   std::size_t i = 1;
-  while (narrow[i] >= '0' && narrow[i] <= '9') ++i;
-  return i > 1 && narrow[i] == ':';
+  while (i < narrow.size() && narrow[i] >= '0' && narrow[i] <= '9') ++i;
+  return i > 1 && i < narrow.size() && narrow[i] == ':';
+}
+
+bool HasCESPrefix(std::string_view narrow) {
+  return narrow.substr(0, kCESPrefix.size()) == kCESPrefix;
+}
+
+// The version a text's prefix carries and the bare stamp after it (-1 and the whole text when
+// it has none). The prefix is read on the narrow form of the text, which ends at its first NUL
+// character, and a cut stamp is cut from that narrow form.
+int SplitVersion(std::string_view text, std::string_view& bare) {
+  const std::string_view narrow = text.substr(0, text.find('\0'));
+  if (HasVersionedPrefix(narrow)) {
+    // A version of several digits reads as its first digit (see the header).
+    bare = narrow.substr(3);
+    return narrow[1] - '0';
+  }
+  if (HasCESPrefix(narrow)) {
+    bare = narrow.substr(kCESPrefix.size());
+    return 0;
+  }
+  bare = text;
+  return -1;
+}
+
+// The bare stamp derived from a CE stamp; empty when the derivation fails.
+VRNUnicodeString DerivedStamp(std::string_view ce_stamp) {
+  VRNUnicodeString derived;
+  if (FAILED(XCADSynchroStampServices::GetXSSFromCES(VRNUnicodeString(ce_stamp), derived))) {
+    return VRNUnicodeString();
+  }
+  std::string_view bare;
+  SplitVersion(derived.Utf8(), bare);
+  return VRNUnicodeString(bare);
 }
 
 }  // namespace
 
+namespace xcad::stamps {
+
+int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool is_set,
+                      VRNUnicodeString& stamp) {
+  if (ce_stamp.empty() && stored.empty()) return -1;
+  if (stored.empty()) {
+    stamp = DerivedStamp(ce_stamp);
+    return 0;
+  }
+  std::string_view bare;
+  const int version = SplitVersion(stored, bare);
+  if (version >= 0) {
+    stamp = VRNUnicodeString(bare);
+    return version;
+  }
+  // An unversioned stamp, as older mapping texts hold: version 0 when it is the CE-derived
+  // one, else 2 or 1 by "IsSetXSS".
+  VRNUnicodeString whole(stored);
+  const int answer = whole == DerivedStamp(ce_stamp) ? 0 : (is_set ? 2 : 1);
+  stamp = std::move(whole);
+  return answer;
+}
+
+}  // namespace xcad::stamps
+
 VRNUnicodeString XCADXSSVersioning::AddFromCESPrefix(const VRNUnicodeString& stamp) {
-  return kCESPrefix + stamp;
+  VRNUnicodeString result(kCESPrefix);
+  result += stamp;
+  return result;
 }
 
 VRNUnicodeString XCADXSSVersioning::ComputeXSSWithVersion(const VRNUnicodeString& stamp,
@@ -39,22 +102,16 @@ VRNUnicodeString XCADXSSVersioning::ComputeXSSWithVersion(const VRNUnicodeString
 }
 
 int XCADXSSVersioning::GetXSSVersion(const VRNUnicodeString& text) {
-  const char* narrow = text.ConvertToChar();
-  if (HasVersionedPrefix(narrow)) return narrow[1] - '0';
-  if (std::strncmp(narrow, kCESPrefix, kCESPrefixLength) == 0) return 0;
-  return -1;
+  std::string_view bare;
+  return SplitVersion(text.Utf8(), bare);
 }
 
 VRNUnicodeString XCADXSSVersioning::GetXSSFromXSSWithVersion(const VRNUnicodeString& text) {
-  // The tests and the cut work on the narrow form up to its first NUL character.
-  const char* narrow = text.ConvertToChar();
-  if (HasVersionedPrefix(narrow)) return VRNUnicodeString(narrow + 3);
-  if (std::strncmp(narrow, kCESPrefix, kCESPrefixLength) == 0) {
-    return VRNUnicodeString(narrow + kCESPrefixLength);
-  }
-  return text;
+  std::string_view bare;
+  if (SplitVersion(text.Utf8(), bare) < 0) return text;
+  return VRNUnicodeString(bare);
 }
 
 bool XCADXSSVersioning::HasFromCESPrefix(const VRNUnicodeString& text) {
-  return std::strncmp(text.ConvertToChar(), kCESPrefix, kCESPrefixLength) == 0;
+  return HasCESPrefix(text.ConvertToChar());
 }

@@ -73,4 +73,8 @@ std::string Describe(XCADMappingTable& table);
 /// A bundled example file.
 std::string Example(const std::string& name);
 
+/// Texts of every kind the reader meets, the usual and the odd ones: every version, refusals,
+/// layouts the parse hands back to the document, hostile texts.
+std::vector<std::string> ReaderTexts();
+
 }  // namespace xcad::test

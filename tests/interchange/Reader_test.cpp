@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "InterchangeTestSupport.h"
+#include "MappingReaderInternal.h"
 #include "TestSupport.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADMappingParser.h"
@@ -150,6 +151,22 @@ TEST(Reader, FailureTable) {
        E_FAIL,
        {kInput, kDump},
        0},
+      // A reference is judged before its instances: the lines of a bad instance appear only
+      // once the reference is accepted, also when it stands before the reference's own keys.
+      {"refused reference with a bad instance",
+       Doc("{'xCADId':'A','IsLocal':true,'XCADSynchroStamp':'V3:QUJD',"
+           "'Instances':[{'xCADId':'I1','TesmoId':'TI','IsLocal':true}]}"),
+       E_FAIL,
+       {kInput, std::string(kMissing) + "TesmoId", kDump},
+       0},
+      {"bad instance before the reference's keys",
+       Doc("{'Instances':[{'xCADId':'I1','TesmoId':'TI','RefId':'A','IsLocal':true,"
+           "'XCADSynchroStamp':'V3:QUJD'},{'TesmoId':'T2'}],"
+           "'xCADId':'A','TesmoId':'TA','IsLocal':true,'XCADSynchroStamp':'V3:QUJD'}"),
+       E_FAIL,
+       {kInput, std::string(kMissing) + "IsLocal", std::string(kMissing) + "RefId",
+        std::string(kMissing) + "XCADSynchroStamp", std::string(kMissing) + "xCADId", kDump},
+       0},
       {"instance without RefId nor stamp",
        Doc(Ref("A", "TA", true, ",'Instances':[{'xCADId':'I1','TesmoId':'TI','IsLocal':true}]")),
        E_FAIL,
@@ -162,6 +179,30 @@ TEST(Reader, FailureTable) {
     EXPECT_EQ(Read(c.text, table, &lines), c.status) << c.name;
     EXPECT_EQ(lines, c.lines) << c.name;
     EXPECT_EQ(table.GetReferences().size(), c.references) << c.name;
+  }
+}
+
+// With the logger on, the text's document feeds the reader. The parse of the text, forced,
+// gives the same status, table and element lines (it logs neither the input nor the dump).
+TEST(Reader, ParseAndDocumentGiveTheSameTablesAndLines) {
+  for (const std::string& text : ReaderTexts()) {
+    HRESULT status[2];
+    std::string content[2];
+    Lines lines[2];
+    for (const bool parse : {true, false}) {
+      XCADMappingTable table;
+      const std::string output = CaptureStdout([&] {
+        status[parse] =
+            xcad::interchange::ReadText(VRNUnicodeString(text), VRNBaseUnknown(), table, parse);
+      });
+      content[parse] = Describe(table);
+      for (const std::string& line : LogLines(output)) {
+        if (line != kInput && line != kDump) lines[parse].push_back(line);
+      }
+    }
+    EXPECT_EQ(status[true], status[false]) << text;
+    EXPECT_EQ(content[true], content[false]) << text;
+    EXPECT_EQ(lines[true], lines[false]) << text;
   }
 }
 

@@ -255,14 +255,53 @@ void Grow(List& list, std::size_t extra) {
   }
 }
 
+// The duplicate rule of one reference's instance list. Most references list a few instances:
+// their lists are walked, which touches memory the reader has just written. A list that grows
+// past kWalkedInstances gets an index of its identifiers, so that long lists stay linear.
+class InstanceChecker {
+ public:
+  static constexpr std::size_t kWalkedInstances = 16;
+
+  // Forgets the list it was checking.
+  void Reset() {
+    if (indexed_) index_ = PairIndex();
+    indexed_ = false;
+  }
+
+  // True when an instance with these identifiers may join `list` (it is then counted as
+  // added); false when one of them is in use.
+  bool Admit(const XCADMappingInstanceList& list, std::string_view xcad_id,
+             std::string_view tesmo_id) {
+    if (!indexed_) {
+      if (list.size() < kWalkedInstances) {
+        for (const XCADMappingInstance& instance : list) {
+          const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
+          if (View(FieldAccess::XCADID(object)) == xcad_id ||
+              View(FieldAccess::TesmoID(object)) == tesmo_id) {
+            return false;
+          }
+        }
+        return true;
+      }
+      IndexInstances(list, kWalkedInstances, index_);
+      indexed_ = true;
+    }
+    return index_.TryInsert(xcad_id, tesmo_id);
+  }
+
+ private:
+  PairIndex index_;
+  bool indexed_ = false;
+};
+
 // Appends `instance` to `list` unless its identifiers are in use; false when refused.
-bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& list,
-                    PairIndex& index) {
-  const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
-  if (!index.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+bool AppendInstance(std::shared_ptr<XCADMappingPrivateInstance>&& instance,
+                    XCADMappingInstanceList& list, InstanceChecker& checker) {
+  if (!checker.Admit(list, View(FieldAccess::XCADID(*instance)),
+                     View(FieldAccess::TesmoID(*instance)))) {
     return false;
   }
-  list.push_back(std::move(instance));
+  FieldAccess::Append(list, std::move(instance));
   return true;
 }
 
@@ -285,14 +324,14 @@ class TableWriter {
   }
 
   // Appends `reference` unless the table refuses it; false when refused.
-  bool Append(XCADMappingReference&& reference) {
-    const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
+  bool Append(std::shared_ptr<XCADMappingPrivateReference>&& reference) {
+    const XCADMappingPrivateObject& object = *reference;
     const bool is_root = !object.GetIsLocal();
     if (has_root_ && is_root) return false;
     if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
       return false;
     }
-    target_.push_back(std::move(reference));
+    FieldAccess::Append(target_, std::move(reference));
     has_root_ = has_root_ || is_root;
     return true;
   }
@@ -306,7 +345,7 @@ class TableWriter {
 
 // The instance a node describes: E_FAIL when a mandatory key is missing or it has no stamp.
 HRESULT BuildInstance(const Fields& fields, const Rules& rules,
-                      std::optional<XCADMappingInstance>& out, HeldLines* held) {
+                      std::shared_ptr<XCADMappingPrivateInstance>& out, HeldLines* held) {
   std::string_view xcad_id, tesmo_id, ref_id, stored;
   bool is_local = false;
   bool is_set = false;
@@ -324,16 +363,16 @@ HRESULT BuildInstance(const Fields& fields, const Rules& rules,
   if (version < 0) return E_FAIL;
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
-  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(ref_id), Text(custom_data),
-              is_local);
-  FieldAccess::Instance(*out).SetXSSVersion(version);
+  // The stamp is classified already: it is stored as it is, with its version.
+  out = FieldAccess::NewPrivateInstance(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
+                                        Text(ref_id), Text(custom_data), is_local);
   return S_OK;
 }
 
 // The reference a node describes, without its instances: E_FAIL when a mandatory key is
 // missing or it has no stamp.
 HRESULT BuildReference(const Fields& fields, const Rules& rules,
-                       std::optional<XCADMappingReference>& out) {
+                       std::shared_ptr<XCADMappingPrivateReference>& out) {
   std::string_view xcad_id, tesmo_id, stored;
   bool is_local = false;
   bool is_set = false;
@@ -350,14 +389,14 @@ HRESULT BuildReference(const Fields& fields, const Rules& rules,
   if (version < 0) return E_FAIL;
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
-  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(custom_data), is_local);
-  FieldAccess::Reference(*out).SetXSSVersion(version);
+  out = FieldAccess::NewPrivateReference(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
+                                         Text(custom_data), is_local);
   return S_OK;
 }
 
 // The end of reading a reference: its instances (read into it), then the table's refusal rules.
-HRESULT FinishReference(XCADMappingReference&& reference, HRESULT instances, const Rules& rules,
-                        TableWriter& writer) {
+HRESULT FinishReference(std::shared_ptr<XCADMappingPrivateReference>&& reference, HRESULT instances,
+                        const Rules& rules, TableWriter& writer) {
   if (FAILED(instances)) {
     if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
     return instances;
@@ -387,8 +426,7 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
   const JsonValue* object = FindMember(document, kRefInstances);
   if (object == nullptr || !object->IsObject()) return kJsonReadFailure;
   XCADMappingInstanceList& list = reference.GetInstances();
-  PairIndex index;
-  IndexInstances(list, object->MemberCount(), index);
+  InstanceChecker checker;
   for (const auto& [name, value] : SortedMembers(*object)) {
     Fields fields;
     Collect(*value, fields);
@@ -400,10 +438,12 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
     VRNUnicodeString stamp;
     const int version = StampOf(fields, stamp);
     if (version < 0) return E_FAIL;
-    XCADMappingInstance instance(Text(name), Text(tesmo_id), std::move(stamp), Text(ref_id),
-                                 VRNUnicodeString(), false);
-    XCADPrivateAccess::GetPrivate(instance)->SetXSSVersion(version);
-    if (!AppendInstance(std::move(instance), list, index)) return E_FAIL;
+    if (!AppendInstance(
+            FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
+                                            Text(ref_id), VRNUnicodeString(), false),
+            list, checker)) {
+      return E_FAIL;
+    }
   }
   return S_OK;
 }
@@ -426,15 +466,14 @@ HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
   VRNUnicodeString stamp;
   const int version = StampOf(fields, stamp);
   if (version < 0) return E_FAIL;
-  XCADMappingReference reference(Text(name), Text(tesmo_id), std::move(stamp), VRNUnicodeString(),
-                                 false);
-  XCADPrivateAccess::GetPrivate(reference)->SetXSSVersion(version);
+  XCADMappingReference reference = FieldAccess::NewReference(
+      Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
   if (FindMember(document, kRefInstances) != nullptr &&
       FAILED(ReadInstancesV6(document, reference))) {
     return E_FAIL;
   }
   TableWriter writer(table, 1);
-  return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
+  return writer.Append(XCADPrivateAccess::GetPrivate(reference)) ? S_OK : E_FAIL;
 }
 
 // Turns the JSON events of a mapping text of versions 7 to 12 into references and instances:
@@ -493,8 +532,15 @@ class TableHandler {
     table.SetOwner(owner);
     XCADPrivateAccess::GetPrivate(table)->SetVersion(handler.version_);
     XCADMappingReferenceList& list = table.GetReferences();
-    list.reserve(list.size() + handler.staged_.size());
-    for (XCADMappingReference& reference : handler.staged_) list.push_back(std::move(reference));
+    if (list.empty()) {
+      list.swap(handler.staged_);
+    } else {
+      list.reserve(list.size() + handler.staged_.size());
+      for (XCADMappingReference& reference : handler.staged_) {
+        FieldAccess::MoveAppend(list, reference);
+      }
+      handler.staged_.clear();
+    }
     status = handler.failed_;
     return true;
   }
@@ -526,7 +572,6 @@ class TableHandler {
     TableHandler handler(nullptr);
     handler.rules_ = rules;
     handler.instance_list_ = &reference.GetInstances();
-    IndexInstances(*handler.instance_list_, array->Size(), handler.instance_index_);
     Grow(*handler.instance_list_, array->Size());
     handler.roles_.push_back(kInstanceArray);
     for (const JsonValue& element : array->GetArray()) {
@@ -718,7 +763,7 @@ class TableHandler {
         role = kReference;
         reference_fields_ = Fields();
         instances_ = XCADMappingInstanceList();
-        instance_index_ = PairIndex();
+        instance_checker_.Reset();
         instances_status_ = S_OK;
         held_lines_.clear();
         break;
@@ -770,17 +815,17 @@ class TableHandler {
 
   void FinishInstanceNode() {
     if (FAILED(instances_status_)) return;
-    std::optional<XCADMappingInstance> instance;
+    std::shared_ptr<XCADMappingPrivateInstance> instance;
     if (FAILED(BuildInstance(instance_fields_, rules_, instance,
                              hold_lines_ ? &held_lines_ : nullptr)) ||
-        !AppendInstance(std::move(*instance), *instance_list_, instance_index_)) {
+        !AppendInstance(std::move(instance), *instance_list_, instance_checker_)) {
       instances_status_ = E_FAIL;
     }
   }
 
   void FinishReferenceNode() {
     if (FAILED(failed_)) return;
-    std::optional<XCADMappingReference> reference;
+    std::shared_ptr<XCADMappingPrivateReference> reference;
     if (FAILED(BuildReference(reference_fields_, rules_, reference))) {
       failed_ = E_FAIL;
       return;
@@ -791,7 +836,7 @@ class TableHandler {
     const HRESULT instances =
         reference_fields_.instances.kind == FieldValue::kAbsent ? S_OK : instances_status_;
     if (SUCCEEDED(instances)) reference->GetInstances() = std::move(instances_);
-    const HRESULT status = FinishReference(std::move(*reference), instances, rules_, *writer_);
+    const HRESULT status = FinishReference(std::move(reference), instances, rules_, *writer_);
     if (FAILED(status)) failed_ = status;
   }
 
@@ -826,7 +871,7 @@ class TableHandler {
   // the list of the reference given to ReadInstances).
   XCADMappingInstanceList instances_;
   XCADMappingInstanceList* instance_list_ = &instances_;
-  PairIndex instance_index_;
+  InstanceChecker instance_checker_;
   HRESULT instances_status_ = S_OK;
   HeldLines held_lines_;
 };
@@ -903,6 +948,8 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
                  bool may_stream) {
   return xcad::StatusBoundary([&] {
     UnwrapForReading(text);
+    // A text longer than the site allows is refused before it is parsed.
+    if (!TextSizeAllowed(text.Utf8().size())) return E_FAIL;
     if (may_stream) {
       // Large tables are read as the text is parsed; the text's document is built only for
       // the texts the parse hands back (and when the logger wants to print it).

@@ -24,7 +24,8 @@ XCADMappingInstance::XCADMappingInstance(VRNUnicodeString xcad_id, VRNPLMID_Simp
 XCADMappingInstance::XCADMappingInstance(XCADMappingPrivateInstance source)
     : XCADMappingObject(std::make_shared<XCADMappingPrivateInstance>(std::move(source))) {}
 
-XCADMappingInstance::XCADMappingInstance(std::shared_ptr<XCADMappingPrivateInstance> shared)
+XCADMappingInstance::XCADMappingInstance(
+    xcad::mapping::HandleKey /*key*/, std::shared_ptr<XCADMappingPrivateInstance>&& shared) noexcept
     : XCADMappingObject(std::move(shared)) {}
 
 XCADMappingInstance::XCADMappingInstance(const XCADMappingInstance& other) = default;

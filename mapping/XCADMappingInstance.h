@@ -26,6 +26,10 @@ class XCAD_EXPORT XCADMappingInstance : public XCADMappingObject {
                       VRNUnicodeString ref_id, VRNUnicodeString custom_data, bool is_local);
   /// Shares `other`'s private instance.
   XCADMappingInstance(const XCADMappingInstance& other);
+  /// A handle on `shared`, which must not be null, taken over without touching its count: the
+  /// mapping code's own construction path (the key cannot be made outside the library).
+  XCADMappingInstance(xcad::mapping::HandleKey key,
+                      std::shared_ptr<XCADMappingPrivateInstance>&& shared) noexcept;
   /// Shares `other`'s private instance and drops this handle's own; self-assignment does
   /// nothing.
   XCADMappingInstance& operator=(const XCADMappingInstance& other);
@@ -39,9 +43,6 @@ class XCAD_EXPORT XCADMappingInstance : public XCADMappingObject {
  private:
   friend class XCADPrivateAccess;
   friend struct xcad::mapping::FieldAccess;
-
-  // A handle on `shared`, which must not be null: the mapping code's own construction path.
-  explicit XCADMappingInstance(std::shared_ptr<XCADMappingPrivateInstance> shared);
 
   // A new handle over `source` (taken over, not shared); reached through
   // XCADPrivateAccess::GetPublic.

@@ -71,5 +71,46 @@ TEST(Quiet, StreamAndDocumentReadersAgree) {
   }
 }
 
+// A reference's instance list is checked for duplicates whatever its length: short lists are
+// walked and long ones indexed, and a repeat is refused on both sides of the switch, by both
+// ways of reading, also when the reference already held instances.
+TEST(Quiet, DuplicateInstancesOfLongAndShortLists) {
+  auto text = [](int count, int repeat_of, int repeat_at) {
+    std::string out =
+        "{\"version\":12,\"References\":[{\"xCADId\":\"r\",\"TesmoId\":\"R\","
+        "\"IsLocal\":false,\"XCADSynchroStamp\":\"V3:S\",\"Instances\":[";
+    for (int i = 0; i < count; ++i) {
+      const int id = i == repeat_at ? repeat_of : i;
+      if (i != 0) out += ',';
+      out += "{\"xCADId\":\"x" + std::to_string(i) + "\",\"TesmoId\":\"t" + std::to_string(id) +
+             "\",\"RefId\":\"r\",\"IsLocal\":true,\"XCADSynchroStamp\":\"V3:S\"}";
+    }
+    return out + "]}]}";
+  };
+  const struct {
+    int count, repeat_of, repeat_at;
+    HRESULT status;
+  } cases[] = {
+      {40, -1, -1, S_OK},  {40, 3, 10, E_FAIL},  {40, 3, 15, E_FAIL},
+      {40, 3, 16, E_FAIL}, {40, 20, 39, E_FAIL}, {16, 0, 15, E_FAIL},
+  };
+  for (const auto& c : cases) {
+    for (const bool stream : {true, false}) {
+      XCADMappingTable table;
+      const HRESULT status =
+          xcad::interchange::ReadText(VRNUnicodeString(text(c.count, c.repeat_of, c.repeat_at)),
+                                      VRNBaseUnknown(), table, stream);
+      EXPECT_EQ(status, c.status) << c.count << " " << c.repeat_at << " " << stream;
+      if (c.status == S_OK) {
+        ASSERT_EQ(table.GetReferences().size(), 1u);
+        EXPECT_EQ(table.GetReferences()[0].GetInstances().size(),
+                  static_cast<std::size_t>(c.count));
+      } else {
+        EXPECT_TRUE(table.GetReferences().empty());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xcad::test

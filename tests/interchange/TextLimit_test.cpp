@@ -54,5 +54,17 @@ TEST(TextLimit, LargerEnvelopesAreRefusedWithOneLine) {
   EXPECT_TRUE(table.GetReferences().empty());
 }
 
+TEST(TextLimit, LargerPlainTextsAreRefusedWithOneLine) {
+  const std::string json = TableText(2300);
+  XCADMappingTable table;
+  std::vector<std::string> lines;
+  EXPECT_EQ(Read(json, table, &lines), E_FAIL);
+  EXPECT_EQ(lines, std::vector<std::string>{"MAPPING TEXT OF " + std::to_string(json.size()) +
+                                            " BYTES EXCEEDS THE LIMIT OF 2000 BYTES "
+                                            "(XCAD_MAX_TEXT_BYTES)"});
+  EXPECT_TRUE(table.GetReferences().empty());
+  EXPECT_EQ(Read(TableText(1900), table), S_OK);
+}
+
 }  // namespace
 }  // namespace xcad::test

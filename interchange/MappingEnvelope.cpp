@@ -171,7 +171,13 @@ std::uint64_t InflateBound(std::uint64_t compressed) {
   return compressed * 1032 + 4096;
 }
 
-HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out) {
+namespace {
+
+// Decodes and inflates `payload` into a buffer that `allocate(capacity)` provides (a pointer
+// to at least `capacity` bytes, or null when it cannot); `finish(length)` is told the inflated
+// length on success.
+template <typename Allocate, typename Finish>
+HRESULT Inflate(const char* payload, std::uint64_t size, Allocate allocate, Finish finish) {
   // A size that no reader could hold, or more than the site allows, is refused before any
   // memory is taken for it.
   if (size > static_cast<std::uint64_t>(kLargestSize)) return E_FAIL;
@@ -185,17 +191,18 @@ HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out)
   // The announced size is the output size of an honest envelope; a damaged or hostile one may
   // announce far more than its payload can hold, so the buffer never exceeds what the payload
   // can inflate to.
-  const std::uint64_t capacity = std::min<std::uint64_t>(size, InflateBound(count));
-  std::string buffer;
-  const HRESULT sized = xcad::StatusBoundary([&] { buffer.resize(capacity); });
-  if (FAILED(sized)) {
+  const auto capacity =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, InflateBound(count)));
+  unsigned char* buffer = nullptr;
+  const HRESULT sized = xcad::StatusBoundary([&] { buffer = allocate(capacity); });
+  if (FAILED(sized) || buffer == nullptr) {
     Log("DECOMPRESSION");
     Log("VRNZ_E_OUTOFMEMORY");
     return VRNZ_E_OUTOFMEMORY;
   }
   std::uint32_t length = static_cast<std::uint32_t>(capacity);
-  const HRESULT status = VRNSysUncompress(bytes.get(), static_cast<std::uint32_t>(count),
-                                          reinterpret_cast<unsigned char*>(buffer.data()), &length);
+  const HRESULT status =
+      VRNSysUncompress(bytes.get(), static_cast<std::uint32_t>(count), buffer, &length);
   bytes.reset();
   if (FAILED(status)) {
     Log("DECOMPRESSION");
@@ -204,9 +211,40 @@ HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out)
     if (status == VRNZ_E_BADDATA) Log("VRNZ_E_BADDATA");
     return status;
   }
-  buffer.resize(length);
-  out = std::move(buffer);
+  finish(length);
   return status;
+}
+
+}  // namespace
+
+HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out) {
+  std::string buffer;
+  return Inflate(
+      payload, size,
+      [&](std::size_t capacity) {
+        buffer.resize(capacity);
+        return reinterpret_cast<unsigned char*>(buffer.data());
+      },
+      [&](std::size_t length) {
+        buffer.resize(length);
+        out = std::move(buffer);
+      });
+}
+
+HRESULT InflateBase64(const char* payload, std::uint64_t size, InflatedText& out) {
+  // The inflater fills the buffer: it is not cleared first.
+  std::unique_ptr<char[]> buffer;
+  return Inflate(
+      payload, size,
+      [&](std::size_t capacity) {
+        buffer = std::make_unique_for_overwrite<char[]>(capacity + 1);
+        return reinterpret_cast<unsigned char*>(buffer.get());
+      },
+      [&](std::size_t length) {
+        buffer[length] = '\0';
+        out.data = std::move(buffer);
+        out.size = length;
+      });
 }
 
 }  // namespace xcad::interchange

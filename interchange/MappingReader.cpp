@@ -497,13 +497,14 @@ class TableHandler {
   TableHandler& operator=(const TableHandler&) = delete;
 
   // True when the text was read, with the result in `status`; false to hand it back.
-  static bool Read(std::string& text, const VRNBaseUnknown& owner, XCADMappingTable& table,
-                   HRESULT& status) {
-    if (text.empty() || text.size() >= std::numeric_limits<rapidjson::SizeType>::max() ||
-        std::memchr(text.data(), '\0', text.size()) != nullptr ||
-        !xcad::json::IsValidUtf8(text.data(), text.size())) {
+  // `data` holds `size` bytes followed by a NUL byte; the parse may write into them.
+  static bool Read(char* data, std::size_t size, const VRNBaseUnknown& owner,
+                   XCADMappingTable& table, HRESULT& status) {
+    if (size == 0 || size >= std::numeric_limits<rapidjson::SizeType>::max() ||
+        std::memchr(data, '\0', size) != nullptr || !xcad::json::IsValidUtf8(data, size)) {
       return false;
     }
+    const std::string_view text(data, size);
     TableHandler handler(&table);
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
     handler.check_surrogates_ = text.find("\\u") != std::string::npos;
@@ -516,16 +517,16 @@ class TableHandler {
     if (text.find('\\') == std::string::npos) {
       // Without escapes, parsing in place changes nothing but the closing quote of every
       // string, which becomes a NUL byte: the text can be given back as it was.
-      rapidjson::InsituStringStream stream(text.data());
+      rapidjson::InsituStringStream stream(data);
       const bool read =
           !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, handler).IsError();
       if (!read || !handler.Done()) {
-        std::replace(text.begin(), text.end(), '\0', '"');
+        std::replace(data, data + size, '\0', '"');
         return false;
       }
     } else {
       handler.copy_strings_ = true;
-      rapidjson::StringStream stream(text.c_str());
+      rapidjson::StringStream stream(data);
       const bool read = !reader.Parse<kFlags>(stream, handler).IsError();
       if (!read || !handler.Done()) return false;
     }
@@ -877,23 +878,24 @@ class TableHandler {
 };
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
-// moving the payload to the front of the text first.
-void UnwrapForReading(VRNUnicodeString& text) {
+// moving the payload to the front of the text first. The JSON text of an envelope that opens
+// goes to `inflated` (and the envelope is released); otherwise `text` is what is to be read.
+void UnwrapForReading(VRNUnicodeString& text, InflatedText& inflated) {
   EnvelopePrefix prefix;
   if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return;
-  std::string json;
   const HRESULT status =
       prefix.size == 0 ? E_FAIL
-                       : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, json);
+                       : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, inflated);
   if (FAILED(status)) {
     // The loader then refuses the bare payload.
     text.Utf8().erase(0, prefix.length);
     return;
   }
-  text = VRNUnicodeString(std::move(json));
+  text = VRNUnicodeString();
   if (xcad::diagnostics::LogLinesWanted()) {
     Log("DECOMPRESSED STRING:");
-    XCADLogger::log(text, VRNUnicodeString());
+    XCADLogger::log(VRNUnicodeString(std::string_view(inflated.data.get(), inflated.size)),
+                    VRNUnicodeString());
   }
 }
 
@@ -947,18 +949,23 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
 HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
                  bool may_stream) {
   return xcad::StatusBoundary([&] {
-    UnwrapForReading(text);
+    InflatedText inflated;
+    UnwrapForReading(text, inflated);
+    char* const data = inflated.data ? inflated.data.get() : text.Utf8().data();
+    const std::size_t size = inflated.data ? inflated.size : text.Utf8().size();
     // A text longer than the site allows is refused before it is parsed.
-    if (!TextSizeAllowed(text.Utf8().size())) return E_FAIL;
+    if (!TextSizeAllowed(size)) return E_FAIL;
     if (may_stream) {
       // Large tables are read as the text is parsed; the text's document is built only for
       // the texts the parse hands back (and when the logger wants to print it).
       HRESULT status = S_OK;
-      if (TableHandler::Read(text.Utf8(), owner, table, status)) return status;
+      if (TableHandler::Read(data, size, owner, table, status)) return status;
     }
     // The text is ours: it is parsed in place, its strings staying in its buffer.
+    std::string json = inflated.data ? std::string(data, size) : std::move(text.Utf8());
+    inflated.data.reset();
     std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT loaded = xcad::json::Parse(std::move(text.Utf8()), storage);
+    const HRESULT loaded = xcad::json::Parse(std::move(json), storage);
     if (FAILED(loaded)) return loaded;
     const JsonValue& document = storage->document;
     if (!document.IsObject() || document.ObjectEmpty()) {

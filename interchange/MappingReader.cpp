@@ -238,14 +238,21 @@ std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
 // with what is really accepted.
 std::size_t Expected(std::size_t elements) { return std::min<std::size_t>(elements, 4096); }
 
-// The identifiers of the instances a reference already lists.
-void IndexInstances(const XCADMappingInstanceList& list, std::size_t extra, PairIndex& index) {
-  index.Reserve(list.size() + Expected(extra));
-  for (const XCADMappingInstance& instance : list) {
-    const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
-    index.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
+// The identifiers of entry `e` of a list being filled: the first `head_size` entries are those
+// of `head` (the list held before the read, when the new ones are staged), the others those of
+// `tail`.
+template <typename List>
+struct ListTexts {
+  const List* head;
+  std::size_t head_size;
+  const List* tail;
+
+  const XCADMappingPrivateObject& At(std::uint32_t e) const {
+    return FieldAccess::Object(e < head_size ? (*head)[e] : (*tail)[e - head_size]);
   }
-}
+  std::string_view XCADID(std::uint32_t e) const { return View(FieldAccess::XCADID(At(e))); }
+  std::string_view TesmoID(std::uint32_t e) const { return View(FieldAccess::TesmoID(At(e))); }
+};
 
 template <typename List>
 void Grow(List& list, std::size_t extra) {
@@ -263,16 +270,13 @@ class InstanceChecker {
   static constexpr std::size_t kWalkedInstances = 16;
 
   // Forgets the list it was checking.
-  void Reset() {
-    if (indexed_) index_ = PairIndex();
-    indexed_ = false;
-  }
+  void Reset() { index_.reset(); }
 
   // True when an instance with these identifiers may join `list` (it is then counted as
   // added); false when one of them is in use.
   bool Admit(const XCADMappingInstanceList& list, std::string_view xcad_id,
              std::string_view tesmo_id) {
-    if (!indexed_) {
+    if (!index_) {
       if (list.size() < kWalkedInstances) {
         for (const XCADMappingInstance& instance : list) {
           const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
@@ -283,15 +287,16 @@ class InstanceChecker {
         }
         return true;
       }
-      IndexInstances(list, kWalkedInstances, index_);
-      indexed_ = true;
+      index_.emplace(Texts{&list, 0, &list});
+      index_->Reserve(list.size() * 2);
+      for (std::size_t i = 0; i < list.size(); ++i) index_->Insert(static_cast<std::uint32_t>(i));
     }
-    return index_.TryInsert(xcad_id, tesmo_id);
+    return index_->TryInsert(xcad_id, tesmo_id, static_cast<std::uint32_t>(list.size()));
   }
 
  private:
-  PairIndex index_;
-  bool indexed_ = false;
+  using Texts = ListTexts<XCADMappingInstanceList>;
+  std::optional<PairIndex<Texts>> index_;
 };
 
 // Appends `instance` to `list` unless its identifiers are in use; false when refused.
@@ -313,12 +318,14 @@ class TableWriter {
   // later), else to the table's list.
   TableWriter(XCADMappingTable& table, std::size_t extra,
               XCADMappingReferenceList* staging = nullptr)
-      : list_(table.GetReferences()), target_(staging != nullptr ? *staging : list_) {
-    index_.Reserve(list_.size() + Expected(extra));
-    for (const XCADMappingReference& reference : list_) {
-      const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
-      index_.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
-      has_root_ = has_root_ || !object.GetIsLocal();
+      : target_(staging != nullptr ? *staging : table.GetReferences()),
+        head_size_(staging != nullptr ? table.GetReferences().size() : 0),
+        index_(Texts{&table.GetReferences(), head_size_, &target_}) {
+    const XCADMappingReferenceList& list = table.GetReferences();
+    index_.Reserve(list.size() + Expected(extra));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      index_.Insert(static_cast<std::uint32_t>(i));
+      has_root_ = has_root_ || !FieldAccess::Object(list[i]).GetIsLocal();
     }
     Grow(target_, extra);
   }
@@ -328,7 +335,9 @@ class TableWriter {
     const XCADMappingPrivateObject& object = *reference;
     const bool is_root = !object.GetIsLocal();
     if (has_root_ && is_root) return false;
-    if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+    const auto entry = static_cast<std::uint32_t>(head_size_ + target_.size());
+    if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)),
+                          entry)) {
       return false;
     }
     FieldAccess::Append(target_, std::move(reference));
@@ -337,9 +346,10 @@ class TableWriter {
   }
 
  private:
-  XCADMappingReferenceList& list_;
+  using Texts = ListTexts<XCADMappingReferenceList>;
   XCADMappingReferenceList& target_;
-  PairIndex index_;
+  std::size_t head_size_;
+  PairIndex<Texts> index_;
   bool has_root_ = false;
 };
 

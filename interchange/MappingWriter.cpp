@@ -1,13 +1,12 @@
 // The mapping JSON writer: a table as compact JSON text of the current version, written
 // straight from the mapping objects (the same text as the JSON model's ToString of a document
 // built member by member in this order), then wrapped in the envelope.
-#include <exception>
-#include <new>
 #include <string>
 
 #include "JsonTextInternal.h"
 #include "MappingEnvelopeInternal.h"
 #include "MappingWriterInternal.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADLogger.h"
@@ -136,7 +135,8 @@ std::string WriteTableJson(XCADMappingTable& table, int version) {
 using namespace xcad::interchange;
 
 VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
-  try {
+  // Only memory exhaustion can fail a write; the caller then gets the empty text.
+  return xcad::ValueBoundary(VRNUnicodeString(), [&] {
     const int version = XCADMappingPrivateTable::GetCurrentVersion();
     std::string json = WriteTableJson(table, version);
     if (xcad::diagnostics::LogLinesWanted()) {
@@ -155,8 +155,5 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
       return result;
     }
     return VRNUnicodeString(std::move(json));
-  } catch (const std::exception&) {
-    // Only memory exhaustion gets here; the caller gets the empty text rather than an error.
-    return VRNUnicodeString();
-  }
+  });
 }

@@ -27,12 +27,22 @@ SinkSlot& Slot() {
 
 bool SinkInstalled() { return Slot().installed.load(std::memory_order_acquire); }
 
-// Hands the line to the sink when one is installed; false when there is none.
+// Whether this thread is running the sink. Taking the shared lock again there could deadlock
+// behind a waiting SetSink, and a sink that logs would call itself without end.
+thread_local bool inside_sink = false;
+
+// Hands the line to the sink when one is installed (a line logged by the sink itself is
+// dropped); false when there is none.
 bool SendToSink(const VRNUnicodeString& message, const VRNUnicodeString& label) {
   if (!SinkInstalled()) return false;
+  if (inside_sink) return true;
   SinkSlot& slot = Slot();
   std::shared_lock guard(slot.lock);
   if (slot.sink == nullptr) return false;
+  struct Inside {
+    Inside() { inside_sink = true; }
+    ~Inside() { inside_sink = false; }
+  } inside;
   slot.sink(slot.context, label, message);
   return true;
 }
@@ -53,6 +63,7 @@ bool XCADLogger::IsActive() {
 }
 
 void XCADLogger::SetSink(XCADLogSink sink, void* context) {
+  if (inside_sink) return;
   SinkSlot& slot = Slot();
   std::unique_lock guard(slot.lock);
   slot.sink = sink;

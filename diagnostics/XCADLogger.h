@@ -36,7 +36,9 @@ class XCAD_EXPORT XCADLogger {
   /// Threads: SetSink may be called while other threads log. Lines logged after SetSink returns
   /// go to the new receiver; when SetSink returns, no thread is still inside the previous sink,
   /// so its context may be released then. Several threads may be inside one sink at once: the
-  /// sink serializes what it shares. A sink must not call SetSink; it may call log.
+  /// sink serializes what it shares. Inside a sink, on the thread that runs it, SetSink does
+  /// nothing and the lines the sink logs itself are dropped (no recursion, no deadlock). A sink
+  /// that throws loses its line; the operation that logged goes on.
   static void SetSink(XCADLogSink sink, void* context);
 
   /// Dump of an instance: one line with its identifiers, local flag and versioned stamp.

@@ -1,15 +1,14 @@
-// The read report: a first form that fills what the table shows after the plain read.
-#include <cstddef>
+// The read report: the read of TranslateToMappingTable, with what it found kept as data.
+#include <utility>
 
-#include "MappingEnvelopeInternal.h"
+#include "MappingReaderInternal.h"
+#include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
+#include "XCADMappingReadReport.h"
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 
 namespace {
-
-using xcad::interchange::EnvelopePrefix;
-using xcad::interchange::MatchEnvelopePrefix;
 
 void CountContent(XCADMappingTable& table, int& references, int& instances) {
   references = 0;
@@ -29,14 +28,21 @@ HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
   report = XCADMappingReadReport();
   int references_before = 0, instances_before = 0;
   CountContent(table, references_before, instances_before);
-  EnvelopePrefix prefix;
-  report.enveloped = MatchEnvelopePrefix(text.ConvertToChar(), prefix);
-  const HRESULT status = TranslateToMappingTable(std::move(text), owner, table);
+  xcad::interchange::ReadDetail detail;
+  // The same choice of reading as the plain operation's: with lines wanted, the document reads.
+  const HRESULT status = xcad::interchange::ReadText(
+      std::move(text), owner, table, !xcad::diagnostics::LogLinesWanted(), &detail);
   int references_after = 0, instances_after = 0;
   CountContent(table, references_after, instances_after);
   report.status = status;
+  report.reason = VRNUnicodeString(std::move(detail.reason));
+  report.xcadId = VRNUnicodeString(std::move(detail.xcad_id));
+  report.offset = detail.offset;
+  report.line = detail.line;
+  report.column = detail.column;
+  report.version = detail.version;
+  report.enveloped = detail.enveloped;
   report.references = references_after - references_before;
   report.instances = instances_after - instances_before;
-  if (status != S_OK) report.reason = "The text was refused.";
   return status;
 }

@@ -6,6 +6,7 @@
 // linear in the size of the text. It refuses exactly what XCADMappingTable::AddReference and
 // XCADMappingReference::AddInstance refuse, and appends to the live lists itself.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNBaseUnknown.h"
+#include "rapidjson/error/en.h"
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADLogger.h"
@@ -233,6 +235,51 @@ int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
 
 std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
 
+// An identifier or key quoted for a reason sentence.
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+const char kNoStamp[] =
+    "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";
+
+// What is wrong with a node that BuildReference or BuildInstance refused: its missing
+// mandatory keys (in the order of the mandatory-key record), or its missing stamp.
+std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance) {
+  std::string_view text;
+  bool flag = false;
+  std::vector<std::string_view> missing;
+  auto need_text = [&](const FieldValue& value, std::string_view key) {
+    if (!AsString(value, text)) missing.push_back(key);
+  };
+  auto need_flag = [&](const FieldValue& value, std::string_view key) {
+    if (!AsBool(value, flag)) missing.push_back(key);
+  };
+  need_text(fields.xcad_id, kXCADId);
+  need_text(fields.tesmo_id, kTesmoId);
+  if (instance) need_text(fields.ref_id, kRefId);
+  need_flag(fields.is_local, kIsLocal);
+  if (instance ? rules.instance_set_flag : rules.reference_set_flag) {
+    need_flag(fields.is_set, kIsSetXSS);
+  }
+  if (instance ? rules.instance_stamp : rules.reference_stamp) need_text(fields.stamp, kStamp);
+  if (missing.empty()) return kNoStamp;
+  std::sort(missing.begin(), missing.end());
+  std::string reason =
+      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    if (i > 0) reason += ", ";
+    reason += Quoted(missing[i]);
+  }
+  return reason + " (missing or not of its type)";
+}
+
+// How a reason names an element: its XCAD identifier when it has one, and its place.
+std::string Subject(const char* kind, const Fields& fields, int element, const char* array) {
+  std::string subject = kind;
+  std::string_view id;
+  if (AsString(fields.xcad_id, id)) subject += " " + Quoted(id);
+  return subject + " (element " + std::to_string(element + 1) + " of " + array + ")";
+}
+
 // Room made up front for the elements of an array about to be read. A hostile text can hold
 // millions of tiny elements that are refused at once: past this many, the lists and sets grow
 // with what is really accepted.
@@ -310,6 +357,27 @@ bool AppendInstance(std::shared_ptr<XCADMappingPrivateInstance>&& instance,
   return true;
 }
 
+// Why AppendInstance refused `instance` from `list`, naming the instance it clashes with.
+std::string ExplainInstanceClash(const XCADMappingPrivateObject& object,
+                                 const XCADMappingInstanceList& list) {
+  for (const XCADMappingInstance& held : list) {
+    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
+    if (View(FieldAccess::XCADID(other)) == View(FieldAccess::XCADID(object))) {
+      return "repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
+             " of an earlier instance (PLM identifier " +
+             Quoted(View(FieldAccess::TesmoID(other))) + ")";
+    }
+  }
+  for (const XCADMappingInstance& held : list) {
+    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
+    if (View(FieldAccess::TesmoID(other)) == View(FieldAccess::TesmoID(object))) {
+      return "repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
+             " of instance " + Quoted(View(FieldAccess::XCADID(other)));
+    }
+  }
+  return "is refused by its reference";
+}
+
 // The reference list of a table being filled, with the identifiers in use and whether a root
 // reference (IsLocal false) is there: the references the table held before the read count.
 class TableWriter {
@@ -318,7 +386,8 @@ class TableWriter {
   // later), else to the table's list.
   TableWriter(XCADMappingTable& table, std::size_t extra,
               XCADMappingReferenceList* staging = nullptr)
-      : target_(staging != nullptr ? *staging : table.GetReferences()),
+      : list_(table.GetReferences()),
+        target_(staging != nullptr ? *staging : list_),
         head_size_(staging != nullptr ? table.GetReferences().size() : 0),
         index_(Texts{&table.GetReferences(), head_size_, &target_}) {
     const XCADMappingReferenceList& list = table.GetReferences();
@@ -345,8 +414,45 @@ class TableWriter {
     return true;
   }
 
+  // Why Append refused `reference`, naming the reference it clashes with (checked in Append's
+  // order: the root, then the XCAD identifier, then the PLM identifier).
+  std::string Explain(const XCADMappingPrivateObject& object) const {
+    const std::string_view xcad_id = View(FieldAccess::XCADID(object));
+    const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
+    auto find = [&](auto clashes) -> const XCADMappingPrivateObject* {
+      for (const XCADMappingReferenceList* list : {&list_, &target_}) {
+        for (const XCADMappingReference& held : *list) {
+          if (clashes(FieldAccess::Object(held))) return &FieldAccess::Object(held);
+        }
+        if (&target_ == &list_) break;
+      }
+      return nullptr;
+    };
+    auto name = [](const XCADMappingPrivateObject* other) {
+      return Quoted(View(FieldAccess::XCADID(*other)));
+    };
+    if (!object.GetIsLocal()) {
+      if (const auto* root = find([](const auto& other) { return !other.GetIsLocal(); })) {
+        return "is a second root reference (\"IsLocal\" false): reference " + name(root) +
+               " is the root";
+      }
+    }
+    if (const auto* other =
+            find([&](const auto& other) { return View(FieldAccess::XCADID(other)) == xcad_id; })) {
+      return "repeats the XCAD identifier " + Quoted(xcad_id) +
+             " of an earlier reference (PLM identifier " +
+             Quoted(View(FieldAccess::TesmoID(*other))) + ")";
+    }
+    if (const auto* other = find(
+            [&](const auto& other) { return View(FieldAccess::TesmoID(other)) == tesmo_id; })) {
+      return "repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other);
+    }
+    return "is refused by the table";
+  }
+
  private:
   using Texts = ListTexts<XCADMappingReferenceList>;
+  XCADMappingReferenceList& list_;
   XCADMappingReferenceList& target_;
   std::size_t head_size_;
   PairIndex<Texts> index_;
@@ -431,59 +537,103 @@ std::vector<std::pair<std::string_view, const JsonValue*>> SortedMembers(const J
   return members;
 }
 
+// Notes `reason` and the element's identifier in `detail` when one is asked for (the first
+// refusal counts); returns `status`.
+HRESULT Refuse(ReadDetail* detail, HRESULT status, const std::string& reason,
+               std::string_view xcad_id = {}) {
+  if (detail != nullptr && detail->reason.empty()) {
+    detail->reason = reason;
+    detail->xcad_id = xcad_id;
+  }
+  return status;
+}
+
+// "lacks the mandatory key(s) ..." for the unread keys of `reads`, in the record's order.
+template <std::size_t N>
+std::string MissingKeys(const KeyRead (&reads)[N]) {
+  std::vector<std::string_view> missing;
+  for (const KeyRead& read : reads) {
+    if (!read.valued) missing.push_back(read.key);
+  }
+  std::sort(missing.begin(), missing.end());
+  std::string reason =
+      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
+  for (std::size_t i = 0; i < missing.size(); ++i)
+    reason += (i > 0 ? ", " : "") + Quoted(missing[i]);
+  return reason + " (missing or not of its type)";
+}
+
 // Version 6: the document's "RefInstances", every member an instance of `reference`.
-HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& reference) {
+HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& reference,
+                        ReadDetail* detail = nullptr) {
   const JsonValue* object = FindMember(document, kRefInstances);
-  if (object == nullptr || !object->IsObject()) return kJsonReadFailure;
+  if (object == nullptr || !object->IsObject()) {
+    return Refuse(detail, kJsonReadFailure, "\"RefInstances\" is not an object.");
+  }
   XCADMappingInstanceList& list = reference.GetInstances();
   InstanceChecker checker;
+  const std::string owner =
+      " of reference " + Quoted(View(FieldAccess::XCADID(FieldAccess::Object(reference)))) + " ";
   for (const auto& [name, value] : SortedMembers(*object)) {
     Fields fields;
     Collect(*value, fields);
     std::string_view tesmo_id, ref_id;
     KeyRead reads[2] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)},
                         {kRefId, AsString(fields.ref_id, ref_id)}};
-    if (!AllValued(reads, 2)) return E_FAIL;
-    if (name.empty()) return E_FAIL;
+    const std::string subject = "Instance " + Quoted(name) + owner;
+    if (!AllValued(reads, 2))
+      return Refuse(detail, E_FAIL, subject + MissingKeys(reads) + ".", name);
+    if (name.empty()) return Refuse(detail, E_FAIL, "An instance" + owner + "has an empty name.");
     VRNUnicodeString stamp;
     const int version = StampOf(fields, stamp);
-    if (version < 0) return E_FAIL;
-    if (!AppendInstance(
-            FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
-                                            Text(ref_id), VRNUnicodeString(), false),
-            list, checker)) {
-      return E_FAIL;
+    if (version < 0) return Refuse(detail, E_FAIL, subject + kNoStamp + ".", name);
+    auto instance =
+        FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
+                                        Text(ref_id), VRNUnicodeString(), false);
+    // A refused instance is not moved from.
+    if (!AppendInstance(std::move(instance), list, checker)) {
+      return Refuse(detail, E_FAIL, subject + ExplainInstanceClash(*instance, list) + ".", name);
     }
   }
   return S_OK;
 }
 
 // Version 6: "References" is an object with at most one member, named after the reference.
-HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
+HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table,
+                         ReadDetail* detail = nullptr) {
   const JsonValue* object = FindMember(document, kReferences);
-  if (object == nullptr || !object->IsObject()) return E_FAIL;
+  if (object == nullptr || !object->IsObject()) {
+    return Refuse(detail, E_FAIL, "\"References\" of version 6 is missing or not an object.");
+  }
   const auto members = SortedMembers(*object);
-  if (members.size() > 1) return E_FAIL;
+  if (members.size() > 1) {
+    return Refuse(detail, E_FAIL,
+                  "\"References\" of version 6 holds " + std::to_string(members.size()) +
+                      " references; the version holds at most one.");
+  }
   if (members.empty()) return S_OK;
   const auto& [name, value] = members.front();
-  if (!value->IsObject()) return E_FAIL;
+  const std::string subject = "Reference " + Quoted(name) + " ";
+  if (!value->IsObject()) return Refuse(detail, E_FAIL, subject + "is not an object.", name);
   Fields fields;
   Collect(*value, fields);
   std::string_view tesmo_id;
   KeyRead reads[1] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)}};
-  if (!AllValued(reads, 1)) return E_FAIL;
-  if (name.empty()) return E_FAIL;
+  if (!AllValued(reads, 1)) return Refuse(detail, E_FAIL, subject + MissingKeys(reads) + ".", name);
+  if (name.empty()) return Refuse(detail, E_FAIL, "The reference of version 6 has an empty name.");
   VRNUnicodeString stamp;
   const int version = StampOf(fields, stamp);
-  if (version < 0) return E_FAIL;
+  if (version < 0) return Refuse(detail, E_FAIL, subject + kNoStamp + ".", name);
   XCADMappingReference reference = FieldAccess::NewReference(
       Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
   if (FindMember(document, kRefInstances) != nullptr &&
-      FAILED(ReadInstancesV6(document, reference))) {
+      FAILED(ReadInstancesV6(document, reference, detail))) {
     return E_FAIL;
   }
   TableWriter writer(table, 1);
-  return writer.Append(XCADPrivateAccess::GetPrivate(reference)) ? S_OK : E_FAIL;
+  if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
+  return Refuse(detail, E_FAIL, subject + writer.Explain(FieldAccess::Object(reference)) + ".",
+                name);
 }
 
 // Turns the JSON events of a mapping text of versions 7 to 12 into references and instances:
@@ -508,14 +658,20 @@ class TableHandler {
 
   // True when the text was read, with the result in `status`; false to hand it back.
   // `data` holds `size` bytes followed by a NUL byte; the parse may write into them.
+  // `detail`, when given, receives the version, and the reason and place of a refusal.
   static bool Read(char* data, std::size_t size, const VRNBaseUnknown& owner,
-                   XCADMappingTable& table, HRESULT& status) {
+                   XCADMappingTable& table, HRESULT& status, ReadDetail* detail) {
     if (size == 0 || size >= std::numeric_limits<rapidjson::SizeType>::max() ||
         std::memchr(data, '\0', size) != nullptr || !xcad::json::IsValidUtf8(data, size)) {
       return false;
     }
     const std::string_view text(data, size);
+    // What the handler notes here is the document's to note when the text is handed back.
+    ReadDetail noted;
+    if (detail != nullptr) noted = *detail;
     TableHandler handler(&table);
+    handler.detail_ = detail != nullptr ? &noted : nullptr;
+    handler.head_ = text.data();
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
     handler.check_surrogates_ = text.find("\\u") != std::string::npos;
     // The whole text is valid UTF-8 (checked above), and escapes decode to valid UTF-8 but for
@@ -528,6 +684,7 @@ class TableHandler {
       // Without escapes, parsing in place changes nothing but the closing quote of every
       // string, which becomes a NUL byte: the text can be given back as it was.
       rapidjson::InsituStringStream stream(data);
+      handler.cursor_ = &stream.src_;
       const bool read =
           !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, handler).IsError();
       if (!read || !handler.Done()) {
@@ -537,11 +694,16 @@ class TableHandler {
     } else {
       handler.copy_strings_ = true;
       rapidjson::StringStream stream(data);
+      handler.cursor_ = &stream.src_;
       const bool read = !reader.Parse<kFlags>(stream, handler).IsError();
       if (!read || !handler.Done()) return false;
     }
     table.SetOwner(owner);
     XCADPrivateAccess::GetPrivate(table)->SetVersion(handler.version_);
+    if (detail != nullptr) {
+      *detail = std::move(noted);
+      detail->version = handler.version_;
+    }
     XCADMappingReferenceList& list = table.GetReferences();
     if (list.empty()) {
       list.swap(handler.staged_);
@@ -558,12 +720,19 @@ class TableHandler {
 
   // "References" of a document of versions 7 to 12, read into `table`.
   static HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table,
-                                const Rules& rules) {
+                                const Rules& rules, ReadDetail* detail = nullptr) {
     const JsonValue* array = FindMember(document, kReferences);
-    if (array == nullptr) return E_FAIL;
-    if (!array->IsArray()) return kJsonReadFailure;
+    if (array == nullptr) {
+      if (detail != nullptr) detail->reason = "The text has no \"References\" member.";
+      return E_FAIL;
+    }
+    if (!array->IsArray()) {
+      if (detail != nullptr) detail->reason = "\"References\" is not an array.";
+      return kJsonReadFailure;
+    }
     if (array->Empty()) return S_OK;
     TableHandler handler(&table);
+    handler.detail_ = detail;
     handler.rules_ = rules;
     handler.writer_.emplace(table, array->Size());
     handler.roles_.push_back(kReferenceArray);
@@ -683,6 +852,107 @@ class TableHandler {
     return false;
   }
 
+  // A refusal noted in the detail (the first one counts).
+  struct Fault {
+    std::string reason;
+    std::string xcad_id;
+    long long offset = -1;
+    int instance_element = -1;
+  };
+
+  // A refusal among the instances, noted once their reference is accepted (it is judged
+  // first). `subject` names the instance up to the place where its reference is named.
+  struct HeldFault {
+    std::string subject;
+    std::string predicate;
+    std::string xcad_id;
+    long long offset = -1;
+    int instance_element = -1;
+    // Whether the subject opened a parenthesis that the reference's name closes.
+    bool parenthesis = false;
+  };
+
+  // Where the parser is in the text (-1 when the handler is fed by a document).
+  long long Position() const { return cursor_ != nullptr ? *cursor_ - head_ : -1; }
+  // The parser calls the handler for a bracket before it passes it: where the container that
+  // the parser opens starts, and where what follows the bracket it opens or closes starts.
+  long long Opening() const { return Position(); }
+  long long Past() const { return cursor_ != nullptr ? Position() + 1 : -1; }
+
+  // The start of the element that follows `after` (the end of the previous element or the
+  // opening bracket): past white space and the comma.
+  long long NextElement(long long after) const {
+    if (after < 0) return -1;
+    while (head_[after] != '\0' && std::strchr(" \t\r\n,", head_[after]) != nullptr) ++after;
+    return after;
+  }
+
+  void Note(Fault fault) {
+    if (detail_ == nullptr || !detail_->reason.empty()) return;
+    detail_->reason = std::move(fault.reason);
+    detail_->xcad_id = std::move(fault.xcad_id);
+    detail_->offset = fault.offset;
+    detail_->reference_element = reference_element_;
+    detail_->instance_element = fault.instance_element;
+  }
+
+  void NoteNotAnObject(long long offset) {
+    Note({"Element " + std::to_string(reference_element_ + 1) +
+              " of \"References\" is not an object.",
+          "", offset});
+  }
+
+  void Hold(HeldFault fault) {
+    if (detail_ == nullptr || instance_fault_.has_value()) return;
+    instance_fault_ = std::move(fault);
+  }
+
+  void HoldInstanceFault(std::string predicate) {
+    std::string_view id;
+    AsString(instance_fields_.xcad_id, id);
+    Hold({InstanceSubject(), std::move(predicate), std::string(id), instance_start_,
+          instance_element_, true});
+  }
+
+  void HoldInstanceNotAnObject(long long offset) {
+    Hold({"Element " + std::to_string(instance_element_ + 1) + " of the \"Instances\" of ",
+          "is not an object", "", offset, instance_element_});
+  }
+
+  // The instance being read, named up to its reference.
+  std::string InstanceSubject() const {
+    std::string subject = "Instance";
+    std::string_view id;
+    if (AsString(instance_fields_.xcad_id, id)) subject += " " + Quoted(id);
+    return subject + " (element " + std::to_string(instance_element_ + 1) +
+           " of the \"Instances\" of ";
+  }
+
+  std::string ReferenceId() const {
+    std::string_view id;
+    AsString(reference_fields_.xcad_id, id);
+    return std::string(id);
+  }
+
+  // Notes the held fault of the instances of the accepted reference being finished.
+  void NoteHeldFault() {
+    if (!instance_fault_.has_value()) return;
+    HeldFault& held = *instance_fault_;
+    std::string reason;
+    if (held.subject.empty()) {
+      reason = ReferenceSubject() + " " + held.predicate + ".";
+    } else {
+      reason = held.subject + "reference " + Quoted(ReferenceId()) +
+               (held.parenthesis ? ") " : " ") + held.predicate + ".";
+    }
+    Note({std::move(reason), held.subject.empty() ? ReferenceId() : std::move(held.xcad_id),
+          held.subject.empty() ? reference_start_ : held.offset, held.instance_element});
+  }
+
+  std::string ReferenceSubject() const {
+    return Subject("Reference", reference_fields_, reference_element_, "\"References\"");
+  }
+
   bool Done() const { return done_ && !hand_back_; }
 
   ContainerRole Role() const { return roles_.empty() ? kSkipped : roles_.back(); }
@@ -708,6 +978,8 @@ class TableHandler {
       // "Instances" that is not an array.
       slot->kind = FieldValue::kOther;
       instances_status_ = kJsonReadFailure;
+      if (detail_ != nullptr)
+        Hold({"", "has \"Instances\" that is not an array", "", -1, -1, false});
       return;
     }
     slot->kind = kind;
@@ -731,13 +1003,22 @@ class TableHandler {
         if (root_key_ != kRootOther) return HandBack();
         return true;
       case kReferenceArray:
-        if (SUCCEEDED(failed_)) failed_ = kJsonReadFailure;  // an element that is not an object
+        if (SUCCEEDED(failed_)) {
+          // An element that is not an object.
+          failed_ = kJsonReadFailure;
+          ++reference_element_;
+          if (detail_ != nullptr) NoteNotAnObject(NextElement(after_element_));
+        }
         return true;
       case kReference:
         Fill(reference_fields_, reference_texts_, kind, text, flag);
         return true;
       case kInstanceArray:
-        if (SUCCEEDED(instances_status_)) instances_status_ = kJsonReadFailure;
+        if (SUCCEEDED(instances_status_)) {
+          instances_status_ = kJsonReadFailure;
+          ++instance_element_;
+          if (detail_ != nullptr) HoldInstanceNotAnObject(NextElement(after_instance_));
+        }
         return true;
       case kInstance:
         Fill(instance_fields_, instance_texts_, kind, text, flag);
@@ -762,16 +1043,22 @@ class TableHandler {
           if (object) return HandBack();
           role = kReferenceArray;
           writer_.emplace(*table_, 0, &staged_);
+          after_element_ = Past();
         }
         root_key_ = kRootOther;
         break;
       case kReferenceArray:
         if (FAILED(failed_)) break;
+        ++reference_element_;
         if (!object) {
           failed_ = kJsonReadFailure;
+          if (detail_ != nullptr) NoteNotAnObject(Opening());
           break;
         }
         role = kReference;
+        reference_start_ = Opening();
+        instance_element_ = -1;
+        instance_fault_.reset();
         reference_fields_ = Fields();
         instances_ = XCADMappingInstanceList();
         instance_checker_.Reset();
@@ -784,17 +1071,21 @@ class TableHandler {
           reference_fields_.instances.kind = FieldValue::kOther;
           role = kInstanceArray;
           slot_ = nullptr;
+          after_instance_ = Past();
           break;
         }
         Fill(reference_fields_, reference_texts_, FieldValue::kOther, {}, false);
         break;
       case kInstanceArray:
         if (FAILED(instances_status_)) break;
+        ++instance_element_;
         if (!object) {
           instances_status_ = kJsonReadFailure;
+          if (detail_ != nullptr) HoldInstanceNotAnObject(Opening());
           break;
         }
         role = kInstance;
+        instance_start_ = Opening();
         instance_fields_ = Fields();
         break;
       case kInstance:
@@ -815,9 +1106,11 @@ class TableHandler {
         return true;
       case kReference:
         FinishReferenceNode();
+        after_element_ = Past();
         return true;
       case kInstance:
         FinishInstanceNode();
+        after_instance_ = Past();
         return true;
       default:
         return true;
@@ -828,9 +1121,13 @@ class TableHandler {
     if (FAILED(instances_status_)) return;
     std::shared_ptr<XCADMappingPrivateInstance> instance;
     if (FAILED(BuildInstance(instance_fields_, rules_, instance,
-                             hold_lines_ ? &held_lines_ : nullptr)) ||
-        !AppendInstance(std::move(instance), *instance_list_, instance_checker_)) {
+                             hold_lines_ ? &held_lines_ : nullptr))) {
       instances_status_ = E_FAIL;
+      if (detail_ != nullptr) HoldInstanceFault(ExplainNode(instance_fields_, rules_, true));
+    } else if (!AppendInstance(std::move(instance), *instance_list_, instance_checker_)) {
+      // Refused, so not moved from.
+      instances_status_ = E_FAIL;
+      if (detail_ != nullptr) HoldInstanceFault(ExplainInstanceClash(*instance, *instance_list_));
     }
   }
 
@@ -839,6 +1136,10 @@ class TableHandler {
     std::shared_ptr<XCADMappingPrivateReference> reference;
     if (FAILED(BuildReference(reference_fields_, rules_, reference))) {
       failed_ = E_FAIL;
+      if (detail_ != nullptr) {
+        Note({ReferenceSubject() + " " + ExplainNode(reference_fields_, rules_, false) + ".",
+              ReferenceId(), reference_start_});
+      }
       return;
     }
     for (const VRNUnicodeString& key : held_lines_) {
@@ -846,9 +1147,20 @@ class TableHandler {
     }
     const HRESULT instances =
         reference_fields_.instances.kind == FieldValue::kAbsent ? S_OK : instances_status_;
-    if (SUCCEEDED(instances)) reference->GetInstances() = std::move(instances_);
+    if (SUCCEEDED(instances)) {
+      reference->GetInstances() = std::move(instances_);
+    } else if (detail_ != nullptr) {
+      NoteHeldFault();
+    }
+    // A refused reference is not moved from.
     const HRESULT status = FinishReference(std::move(reference), instances, rules_, *writer_);
-    if (FAILED(status)) failed_ = status;
+    if (FAILED(status)) {
+      failed_ = status;
+      if (detail_ != nullptr && SUCCEEDED(instances)) {
+        Note({ReferenceSubject() + " " + writer_->Explain(*reference) + ".", ReferenceId(),
+              reference_start_});
+      }
+    }
   }
 
   // The table being read into; null while instances are read into a given reference.
@@ -885,18 +1197,220 @@ class TableHandler {
   InstanceChecker instance_checker_;
   HRESULT instances_status_ = S_OK;
   HeldLines held_lines_;
+  // What the read found, when asked for; the parser's place in the text, when it feeds the
+  // handler; the places of the elements being read (0-based) and where they start.
+  ReadDetail* detail_ = nullptr;
+  const char* const* cursor_ = nullptr;
+  const char* head_ = nullptr;
+  int reference_element_ = -1;
+  int instance_element_ = -1;
+  long long reference_start_ = -1;
+  long long instance_start_ = -1;
+  long long after_element_ = -1;
+  long long after_instance_ = -1;
+  std::optional<HeldFault> instance_fault_;
 };
+
+// What is wrong with an envelope that did not open with `status`.
+std::string EnvelopeFault(HRESULT status, std::uint64_t size) {
+  const std::string announced = std::to_string(size) + " bytes";
+  if (size == 0) {
+    return "The envelope's prefix announces a size of 0, or one beyond 2147483647 bytes.";
+  }
+  if (status == VRNZ_E_INSUFFICIENTBUFFER) {
+    return "The envelope's payload inflates to more than the " + announced +
+           " its prefix announces.";
+  }
+  if (status == VRNZ_E_BADDATA) {
+    return "The envelope's payload is damaged: its compressed data does not inflate.";
+  }
+  if (status == VRNZ_E_OUTOFMEMORY) {
+    return "Memory ran out opening the envelope of " + announced + ".";
+  }
+  return "The envelope's payload is not Base64 text of compressed data.";
+}
+
+// What is wrong with a text that the JSON model's loader refused: the parser's error and where
+// it stopped.
+void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) {
+    detail.reason = "The text is not JSON: it holds a NUL character.";
+    detail.offset = static_cast<long long>(nul);
+    return;
+  }
+  // Counts the nesting, which the loader bounds.
+  struct Depth : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Depth> {
+    int depth = 0;
+    bool too_deep = false;
+    bool StartObject() { return Open(); }
+    bool StartArray() { return Open(); }
+    bool EndObject(rapidjson::SizeType) { return --depth, true; }
+    bool EndArray(rapidjson::SizeType) { return --depth, true; }
+    bool Open() {
+      too_deep = ++depth > VRNOmxJsonObject::kMaxDepth;
+      return !too_deep;
+    }
+  } handler;
+  rapidjson::StringStream stream(text.c_str());
+  rapidjson::Reader reader;
+  const rapidjson::ParseResult result =
+      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                   rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+  if (handler.too_deep) {
+    detail.reason = "The text is not JSON the reader accepts: it nests deeper than " +
+                    std::to_string(VRNOmxJsonObject::kMaxDepth) + " levels.";
+    detail.offset = static_cast<long long>(stream.Tell()) - 1;
+  } else if (result.IsError()) {
+    std::string error = rapidjson::GetParseError_En(result.Code());
+    if (!error.empty() && error.back() == '.') error.pop_back();
+    if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
+    detail.reason = "The text is not JSON: " + error + ".";
+    detail.offset = static_cast<long long>(result.Offset());
+  } else {
+    detail.reason = "The text is not JSON the reader accepts: a string escapes a lone surrogate.";
+  }
+}
+
+// Finds where an element of the first "References" member of a JSON text starts, or an element
+// of the first "Instances" member of that element: the places a document's reader names.
+class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementLocator> {
+ public:
+  ElementLocator(const std::string& text, int reference, int instance)
+      : text_(text), reference_(reference), instance_(instance) {}
+
+  long long Find() {
+    rapidjson::StringStream stream(text_.c_str());
+    stream_ = &stream;
+    rapidjson::Reader reader;
+    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
+                                                                                         *this);
+    return found_;
+  }
+
+  bool Default() { return Value(false); }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    key_.assign(text, length);
+    after_ = Tell();
+    return true;
+  }
+  bool StartObject() { return Value(true); }
+  bool StartArray() { return Value(true); }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
+
+ private:
+  enum Role : std::uint8_t { kDocument, kReferenceList, kTarget, kInstanceList, kOther };
+
+  long long Tell() const { return static_cast<long long>(stream_->Tell()); }
+
+  // A value starts: a container (just opened) when `open`, else a scalar (just read).
+  bool Value(bool open) {
+    // The parser calls the handler for a bracket before it passes it.
+    long long start = open ? Tell() : after_;
+    if (!open) {
+      while (start < static_cast<long long>(text_.size()) &&
+             std::strchr(" \t\r\n,:", text_[start]) != nullptr) {
+        ++start;
+      }
+    }
+    Role role = kOther;
+    if (roles_.empty()) {
+      role = kDocument;
+    } else if (roles_.back() == kDocument && key_ == kReferences && !references_seen_) {
+      references_seen_ = true;
+      role = kReferenceList;
+    } else if (roles_.back() == kReferenceList && ++references_ == reference_) {
+      if (instance_ < 0 || !open) return Found(instance_ < 0 ? start : -1);
+      role = kTarget;
+    } else if (roles_.back() == kTarget && key_ == kInstances && !instances_seen_) {
+      instances_seen_ = true;
+      role = kInstanceList;
+    } else if (roles_.back() == kInstanceList && ++instances_ == instance_) {
+      return Found(start);
+    }
+    if (open) roles_.push_back(role);
+    after_ = open ? Tell() + 1 : Tell();
+    return true;
+  }
+
+  bool Close() {
+    if (!roles_.empty()) {
+      if (roles_.back() == kTarget) return Found(-1);  // the instance is not there
+      roles_.pop_back();
+    }
+    after_ = Tell() + 1;
+    return true;
+  }
+
+  bool Found(long long offset) {
+    found_ = offset;
+    return false;
+  }
+
+  const std::string& text_;
+  const int reference_;
+  const int instance_;
+  rapidjson::StringStream* stream_ = nullptr;
+  std::vector<Role> roles_;
+  std::string key_;
+  long long after_ = 0;
+  long long found_ = -1;
+  int references_ = -1;
+  int instances_ = -1;
+  bool references_seen_ = false;
+  bool instances_seen_ = false;
+};
+
+// The 1-based line and column (in characters) of `detail.offset` in `text`.
+void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
+  if (detail.offset < 0 || detail.offset > static_cast<long long>(text.size())) return;
+  const std::string_view before = text.substr(0, static_cast<std::size_t>(detail.offset));
+  const std::size_t line_start =
+      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  detail.line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+  detail.column = 1;
+  for (std::size_t i = line_start; i < before.size(); ++i) {
+    // A character per UTF-8 lead byte.
+    if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) ++detail.column;
+  }
+}
+
+// Completes the detail of a read that returned `status`; `kept` is the JSON text the document
+// read (empty when the text was read as it was parsed).
+void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail) {
+  if (SUCCEEDED(status)) {
+    // A damaged envelope whose payload still read as a table.
+    const int version = detail.version;
+    const bool enveloped = detail.enveloped;
+    detail = ReadDetail();
+    detail.version = version;
+    detail.enveloped = enveloped;
+    return;
+  }
+  if (detail.reason.empty()) {
+    detail.reason = status == E_OUTOFMEMORY ? "Memory ran out while reading the text."
+                                            : "The text was refused.";
+  }
+  if (!kept.empty() && detail.offset < 0 && detail.reference_element >= 0) {
+    detail.offset = ElementLocator(kept, detail.reference_element, detail.instance_element).Find();
+  }
+  if (!kept.empty() && detail.line == 0) SetLineAndColumn(kept, detail);
+}
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
 // moving the payload to the front of the text first. The JSON text of an envelope that opens
 // goes to `inflated` (and the envelope is released); otherwise `text` is what is to be read.
-void UnwrapForReading(VRNUnicodeString& text, InflatedText& inflated) {
+// `detail`, when given, learns whether there was an envelope and what is wrong with it.
+void UnwrapForReading(VRNUnicodeString& text, InflatedText& inflated, ReadDetail* detail) {
   EnvelopePrefix prefix;
   if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return;
+  if (detail != nullptr) detail->enveloped = true;
   const HRESULT status =
       prefix.size == 0 ? E_FAIL
                        : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, inflated);
   if (FAILED(status)) {
+    if (detail != nullptr) detail->reason = EnvelopeFault(status, prefix.size);
     // The loader then refuses the bare payload.
     text.Utf8().erase(0, prefix.length);
     return;
@@ -933,18 +1447,23 @@ HRESULT ReadInstances(const VRNOmxJsonObject& reference_node, XCADMappingReferen
 }  // namespace
 
 // Reads "version", stores it and runs the reader of that version; logs the table's dump.
-HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
+HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
+                     ReadDetail* detail = nullptr) {
   int version = -1;
   if (!ReadInt(document, kVersion, version)) {
     Log("CANNOT READ VERSION ON XCAD JSON");
-    return kJsonReadFailure;
+    return Refuse(detail, kJsonReadFailure, "The text has no \"version\" that is an integer.");
   }
   XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
+  if (detail != nullptr) detail->version = version;
   const HRESULT status = xcad::StatusBoundary([&] {
-    if (version == 6) return ReadReferencesV6(document, table);
+    if (version == 6) return ReadReferencesV6(document, table, detail);
     if (version >= 7 && version <= 12) {
-      return TableHandler::ReadReferences(document, table, RulesOf(version));
+      return TableHandler::ReadReferences(document, table, RulesOf(version), detail);
     }
+    Refuse(detail, E_FAIL,
+           "Version " + std::to_string(version) +
+               " is not supported: the reader reads versions 6 to 12.");
     Log(version <= 5 ? "UNSUPPORTED VERSION ( version < 6 )"
                      : "UNSUPPORTED VERSION ( version > 11 )");
     return E_FAIL;
@@ -957,30 +1476,44 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
 }
 
 HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
-                 bool may_stream) {
-  return xcad::StatusBoundary([&] {
+                 bool may_stream, ReadDetail* detail) {
+  // With a detail asked for, the JSON text that the document reads is kept, to say where a
+  // refusal stands in it.
+  std::string kept;
+  HRESULT status = xcad::StatusBoundary([&] {
     InflatedText inflated;
-    UnwrapForReading(text, inflated);
+    UnwrapForReading(text, inflated, detail);
     char* const data = inflated.data ? inflated.data.get() : text.Utf8().data();
     const std::size_t size = inflated.data ? inflated.size : text.Utf8().size();
     // A text longer than the site allows is refused before it is parsed.
-    if (!TextSizeAllowed(size)) return E_FAIL;
+    if (!TextSizeAllowed(size)) {
+      return Refuse(detail, E_FAIL,
+                    "The text has " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(MaxTextBytes()) + " that XCAD_MAX_TEXT_BYTES allows.");
+    }
     if (may_stream) {
       // Large tables are read as the text is parsed; the text's document is built only for
       // the texts the parse hands back (and when the logger wants to print it).
       HRESULT status = S_OK;
-      if (TableHandler::Read(data, size, owner, table, status)) return status;
+      if (TableHandler::Read(data, size, owner, table, status, detail)) {
+        if (detail != nullptr) SetLineAndColumn(std::string_view(data, size), *detail);
+        return status;
+      }
     }
+    if (detail != nullptr) kept.assign(data, size);
     // The text is ours: it is parsed in place, its strings staying in its buffer.
     std::string json = inflated.data ? std::string(data, size) : std::move(text.Utf8());
     inflated.data.reset();
     std::shared_ptr<xcad::json::Storage> storage;
     const HRESULT loaded = xcad::json::Parse(std::move(json), storage);
-    if (FAILED(loaded)) return loaded;
+    if (FAILED(loaded)) {
+      if (detail != nullptr && detail->reason.empty()) DiagnoseNotJson(kept, *detail);
+      return loaded;
+    }
     const JsonValue& document = storage->document;
     if (!document.IsObject() || document.ObjectEmpty()) {
       Log("XCAD JSON EMPTY OR INVALID");
-      return E_FAIL;
+      return Refuse(detail, E_FAIL, "The text is JSON but not an object with members.");
     }
     table.SetOwner(owner);
     if (xcad::diagnostics::LogLinesWanted()) {
@@ -988,8 +1521,12 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
           VRNOmxJsonObject::FromNodeInternal(xcad::json::NewRootNode(storage));
       XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
     }
-    return ReadDocument(document, table);
+    return ReadDocument(document, table, detail);
   });
+  if (detail != nullptr) {
+    xcad::StatusBoundary([&] { Conclude(status, kept, *detail); });
+  }
+  return status;
 }
 
 HRESULT ReadTextWithDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,

@@ -1,6 +1,10 @@
 // The logger with "ActivateXCADLogger" defined, with an empty value, for this executable.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "LogSinkTestSupport.h"
 #include "TestSupport.h"
 #include "XCADLogger.h"
 
@@ -39,6 +43,27 @@ TEST(XCADLoggerActiveTest, ActivationIsFixedAtTheFirstCall) {
   xcad::test::SetEnv("ActivateXCADLogger", nullptr);
   EXPECT_TRUE(XCADLogger::IsActive());
   EXPECT_EQ(CaptureStdout([] { XCADLogger::log("still", ""); }), "[PrdXCADLog]still\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XCADLoggerActiveTest, SinkTakesTheLinesApartAndRemovingItRestoresTheOutput) {
+  std::vector<std::string> lines;
+  {
+    xcad::test::CollectingSink sink;
+    EXPECT_EQ(CaptureStdout([] {
+                XCADLogger::log("message", "Label");
+                XCADLogger::log("plain", "");
+              }),
+              "");
+    EXPECT_TRUE(XCADLogger::IsActive());
+    lines = sink.Lines();
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Label|message", "|plain"}));
+  EXPECT_EQ(CaptureStdout([] { XCADLogger::log("message", "Label"); }),
+            "[PrdXCADLog][Label]message\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "InterchangeTestSupport.h"
 #include "MappingReaderInternal.h"
 #include "TestSupport.h"
+#include "XCADLogger.h"
 #include "XCADMappingParser.h"
 #include "XCADPrivateAccess.h"
 
@@ -110,6 +111,49 @@ TEST(Quiet, DuplicateInstancesOfLongAndShortLists) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+struct Received {
+  std::vector<std::string> lines;
+};
+
+void Keep(void* context, const VRNUnicodeString& label, const VRNUnicodeString& message) {
+  static_cast<Received*>(context)->lines.push_back(label.Utf8() + "|" + message.Utf8());
+}
+
+TEST(Quiet, SinkReceivesTheLinesOfAFailingRead) {
+  const std::string text =
+      Json("{'version':12,'References':[{'xCADId':'A','IsLocal':true,'XCADSynchroStamp':'V3:Q'}]}");
+  Received received;
+  XCADLogger::SetSink(&Keep, &received);
+  XCADMappingTable table;
+  HRESULT status = S_OK;
+  const std::string output = CaptureStdout([&] {
+    status =
+        XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(), table);
+  });
+  XCADLogger::SetSink(nullptr, nullptr);
+  EXPECT_EQ(status, E_FAIL);
+  EXPECT_EQ(output, "");
+  ASSERT_EQ(received.lines.size(), 3u);
+  EXPECT_EQ(received.lines[0].rfind("Input Mapping Table JSON String|{", 0), 0u);
+  EXPECT_EQ(received.lines[1], "UNVALUATED MANDATORY FIELD|TesmoId");
+  EXPECT_EQ(received.lines[2].rfind("MappingTable at the end of parsing|", 0), 0u);
+
+  // Removed: the logger is off again, and nothing goes anywhere.
+  XCADMappingTable again;
+  EXPECT_EQ(CaptureStdout([&] {
+              XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(),
+                                                         again);
+            }),
+            "");
+  EXPECT_EQ(received.lines.size(), 3u);
 }
 
 }  // namespace

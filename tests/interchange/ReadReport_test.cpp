@@ -1,0 +1,346 @@
+// The read report: each refusal gives its status, reason, element and place; a successful read
+// gives its counts and form; and the report's read is the plain read (same status, table and
+// lines). Built twice: with the logger on, and with it off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InterchangeTestSupport.h"
+#include "TestSupport.h"
+#include "XCADLogger.h"
+#include "XCADMappingParser.h"
+#include "XCADMappingReadReport.h"
+#include "XCADMappingReference.h"
+
+namespace xcad::test {
+namespace {
+
+std::string Ref(const std::string& id, const std::string& tesmo, bool local,
+                const std::string& extra = "") {
+  return "{'xCADId':'" + id + "','TesmoId':'" + tesmo +
+         "','IsLocal':" + (local ? "true" : "false") + ",'XCADSynchroStamp':'V3:QUJD'" + extra +
+         "}";
+}
+
+std::string Inst(const std::string& id, const std::string& tesmo) {
+  return "{'xCADId':'" + id + "','TesmoId':'" + tesmo +
+         "','RefId':'R','IsLocal':true,'XCADSynchroStamp':'V3:QUJD'}";
+}
+
+std::string Doc(const std::string& references, int version = 12) {
+  return Json("{'version':" + std::to_string(version) + ",'References':[" + references + "]}");
+}
+
+std::string Envelope(const std::string& json) {
+  XCADMappingTable table;
+  CaptureStdout([&] {
+    XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(json), VRNBaseUnknown(), table);
+  });
+  std::string envelope;
+  CaptureStdout([&] { envelope = XCADMappingParser::TranslateToString(table).Utf8(); });
+  return envelope;
+}
+
+// One read through each overload, with what it printed and what a sink would have seen.
+struct Reading {
+  HRESULT status;
+  std::string table;
+  std::string output;
+  XCADMappingReadReport report;
+};
+
+Reading ReadWith(const std::string& text, bool with_report) {
+  Reading reading;
+  XCADMappingTable table;
+  reading.output = CaptureStdout([&] {
+    reading.status = with_report
+                         ? XCADMappingParser::TranslateToMappingTable(
+                               VRNUnicodeString(text), VRNBaseUnknown(), table, reading.report)
+                         : XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text),
+                                                                      VRNBaseUnknown(), table);
+  });
+  reading.table = Describe(table);
+  return reading;
+}
+
+struct Case {
+  const char* name;
+  std::string text;
+  HRESULT status;
+  std::vector<std::string> words;  // each in the reason
+  std::string xcad_id;
+  std::string at;  // the text where reading stopped (its first occurrence); "" when unknown
+  int version;
+};
+
+const std::string kPretty =
+    "{\n  \"version\": 12,\n  \"References\": [\n    {\"xCADId\": \"A\" \"TesmoId\": \"T\"}\n  "
+    "]\n}";
+
+TEST(ReadReport, Refusals) {
+  const std::string two = Doc(Ref("A", "TA", true) + "," + Ref("B", "TB", true));
+  const std::string envelope = Envelope(two);
+  const std::string payload = envelope.substr(envelope.find(':', 4) + 1);
+  const Case cases[] = {
+      {"same xCADId",
+       Doc(Ref("A", "TA", true) + "," + Ref("A", "TB", true)),
+       E_FAIL,
+       {"Reference \"A\"", "element 2", "XCAD identifier \"A\"", "\"TA\""},
+       "A",
+       Json("{'xCADId':'A','TesmoId':'TB'"),
+       12},
+      {"same TesmoId",
+       Doc(Ref("A", "TA", true) + "," + Ref("B", "TA", true)),
+       E_FAIL,
+       {"Reference \"B\"", "PLM identifier \"TA\"", "reference \"A\""},
+       "B",
+       Json("{'xCADId':'B'"),
+       12},
+      {"two roots",
+       Doc(Ref("A", "TA", false) + "," + Ref("B", "TB", false)),
+       E_FAIL,
+       {"Reference \"B\"", "second root", "\"A\""},
+       "B",
+       Json("{'xCADId':'B'"),
+       12},
+      {"instances share a TesmoId",
+       Doc(Ref("A", "TA", true,
+               ",'Instances':[" + Inst("I1", "TI") + "," + Inst("I2", "TI") + "]")),
+       E_FAIL,
+       {"Instance \"I2\"", "element 2", "reference \"A\"", "PLM identifier \"TI\"", "\"I1\""},
+       "I2",
+       Json("{'xCADId':'I2'"),
+       12},
+      {"instances share an xCADId",
+       Doc(Ref("A", "TA", true, ",'Instances':[" + Inst("I", "T1") + "," + Inst("I", "T2") + "]")),
+       E_FAIL,
+       {"Instance \"I\"", "XCAD identifier \"I\"", "\"T1\""},
+       "I",
+       Json("{'xCADId':'I','TesmoId':'T2'"),
+       12},
+      {"reference without xCADId",
+       Doc("{'TesmoId':'T','IsLocal':true,'XCADSynchroStamp':'V3:Q'}"),
+       E_FAIL,
+       {"Reference (element 1", "\"xCADId\""},
+       "",
+       Json("{'TesmoId'"),
+       12},
+      {"reference without TesmoId",
+       Doc("{'xCADId':'A','IsLocal':true,'XCADSynchroStamp':'V3:Q'}"),
+       E_FAIL,
+       {"Reference \"A\"", "\"TesmoId\""},
+       "A",
+       Json("{'xCADId':'A'"),
+       12},
+      {"reference without IsLocal",
+       Doc("{'xCADId':'A','TesmoId':'T','XCADSynchroStamp':'V3:Q'}"),
+       E_FAIL,
+       {"Reference \"A\"", "\"IsLocal\""},
+       "A",
+       Json("{'xCADId':'A'"),
+       12},
+      {"reference without stamp key",
+       Doc("{'xCADId':'A','TesmoId':'T','IsLocal':true}"),
+       E_FAIL,
+       {"Reference \"A\"", "\"XCADSynchroStamp\""},
+       "A",
+       Json("{'xCADId':'A'"),
+       12},
+      {"version 9 reference without IsSetXSS",
+       Doc("{'xCADId':'A','TesmoId':'T','IsLocal':true,'CEStamp':'c'}", 9),
+       E_FAIL,
+       {"Reference \"A\"", "\"IsSetXSS\""},
+       "A",
+       Json("{'xCADId':'A'"),
+       9},
+      {"instance without RefId",
+       Doc(Ref("A", "TA", true,
+               ",'Instances':[{'xCADId':'I','TesmoId':'T','IsLocal':true,"
+               "'XCADSynchroStamp':'V3:Q'}]")),
+       E_FAIL,
+       {"Instance \"I\"", "reference \"A\"", "\"RefId\""},
+       "I",
+       Json("{'xCADId':'I'"),
+       12},
+      {"no stamp at all",
+       Doc("{'xCADId':'A','TesmoId':'T','IsLocal':true,'XCADSynchroStamp':'','CEStamp':''}"),
+       E_FAIL,
+       {"Reference \"A\"", "no stamp"},
+       "A",
+       Json("{'xCADId':'A'"),
+       12},
+      {"element not an object",
+       Doc(Ref("A", "TA", true) + ", 7"),
+       E_FAIL,
+       {"Element 2", "not an object"},
+       "",
+       "7]",
+       12},
+      {"Instances not an array",
+       Doc(Ref("A", "TA", true, ",'Instances':7")),
+       E_FAIL,
+       {"Reference \"A\"", "\"Instances\"", "not an array"},
+       "A",
+       Json("{'xCADId':'A'"),
+       12},
+      {"version 5", Doc("", 5), E_FAIL, {"Version 5", "not supported"}, "", "", 5},
+      {"version 13", Doc("", 13), E_FAIL, {"Version 13", "not supported"}, "", "", 13},
+      {"version as text",
+       Json("{'version':'12','References':[]}"),
+       E_FAIL,
+       {"\"version\""},
+       "",
+       "",
+       -1},
+      {"no References", Json("{'version':12}"), E_FAIL, {"\"References\""}, "", "", 12},
+      {"References not an array",
+       Json("{'version':12,'References':{}}"),
+       E_FAIL,
+       {"\"References\"", "not an array"},
+       "",
+       "",
+       12},
+      {"version 6 with two references",
+       Json("{'version':6,'References':{'A':{'TesmoId':'T'},'B':{'TesmoId':'U'}}}"),
+       E_FAIL,
+       {"version 6", "2 references"},
+       "",
+       "",
+       6},
+      {"version 6 reference without TesmoId",
+       Json("{'version':6,'References':{'A':{'CEStamp':'c'}}}"),
+       E_FAIL,
+       {"Reference \"A\"", "\"TesmoId\""},
+       "A",
+       "",
+       6},
+      {"envelope announcing too few bytes",
+       "V12:10:" + payload,
+       E_FAIL,
+       {"envelope", "10 bytes"},
+       "",
+       "",
+       -1},
+      {"envelope of size 0", "V12:0:" + payload, E_FAIL, {"envelope", "size of 0"}, "", "", -1},
+      {"envelope that is not Base64", "V12:99:%%%%", E_FAIL, {"envelope", "Base64"}, "", "", -1},
+      {"not json", "hello", E_FAIL, {"not JSON"}, "", "hello", -1},
+      {"empty object", "{}", E_FAIL, {"not an object with members"}, "", "", -1},
+      {"cut short", two.substr(0, 40), E_FAIL, {"not JSON"}, "", "", -1},
+  };
+  for (const Case& c : cases) {
+    const Reading plain = ReadWith(c.text, false);
+    const Reading reported = ReadWith(c.text, true);
+    const XCADMappingReadReport& report = reported.report;
+    EXPECT_EQ(reported.status, plain.status) << c.name;
+    EXPECT_EQ(reported.table, plain.table) << c.name;
+    EXPECT_EQ(reported.output, plain.output) << c.name;
+    EXPECT_EQ(report.status, reported.status) << c.name;
+    EXPECT_EQ(FAILED(reported.status), FAILED(c.status)) << c.name;
+    for (const std::string& word : c.words) {
+      EXPECT_NE(report.reason.Utf8().find(word), std::string::npos)
+          << c.name << ": " << report.reason.Utf8();
+    }
+    EXPECT_EQ(report.xcadId.Utf8(), c.xcad_id) << c.name;
+    EXPECT_EQ(report.version, c.version) << c.name;
+    EXPECT_EQ(report.enveloped, c.text[0] == 'V') << c.name;
+    if (!c.at.empty()) {
+      EXPECT_EQ(report.offset, static_cast<long long>(c.text.find(c.at))) << c.name;
+      EXPECT_EQ(report.line, 1) << c.name;
+      EXPECT_EQ(report.column, report.offset + 1) << c.name;
+    } else if (c.name != std::string("cut short")) {
+      EXPECT_EQ(report.offset, -1) << c.name;
+      EXPECT_EQ(report.line, 0) << c.name;
+    }
+  }
+}
+
+TEST(ReadReport, PlacesOnPrettyPrintedTexts) {
+  // A syntax error on line 4: the member after "A" lacks its comma.
+  XCADMappingTable table;
+  XCADMappingReadReport report;
+  EXPECT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(kPretty), VRNBaseUnknown(),
+                                                       table, report),
+            E_FAIL);
+  EXPECT_NE(report.reason.Utf8().find("not JSON"), std::string::npos) << report.reason.Utf8();
+  EXPECT_EQ(report.line, 4);
+  EXPECT_EQ(report.column, 20);
+  EXPECT_EQ(report.offset, static_cast<long long>(kPretty.find("\"TesmoId\"")));
+
+  // A refused element on line 5, after a non-ASCII identifier on line 4: columns count
+  // characters.
+  const std::string text =
+      "{\n  \"version\": 12,\n  \"References\": [\n"
+      "    {\"xCADId\": \"\xC3\xA9\", \"TesmoId\": \"T\", \"IsLocal\": true, "
+      "\"XCADSynchroStamp\": \"V3:Q\"},\n"
+      "      {\"xCADId\": \"B\", \"TesmoId\": \"T\", \"IsLocal\": true, \"XCADSynchroStamp\": "
+      "\"V3:Q\"}\n  ]\n}";
+  XCADMappingTable second;
+  EXPECT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(),
+                                                       second, report),
+            E_FAIL);
+  EXPECT_EQ(report.xcadId.Utf8(), "B");
+  EXPECT_EQ(report.line, 5);
+  EXPECT_EQ(report.column, 7);
+  EXPECT_EQ(report.references, 1);
+}
+
+TEST(ReadReport, SuccessGivesCountsAndForm) {
+  const std::string json = Doc(
+      Ref("A", "TA", false, ",'Instances':[" + Inst("I1", "T1") + "," + Inst("I2", "T2") + "]") +
+      "," + Ref("B", "TB", true));
+  for (const std::string& text : {json, Envelope(json), Doc(Ref("B", "TB", true), 8)}) {
+    XCADMappingTable table;
+    XCADMappingReference held(VRNUnicodeString("H"), VRNUnicodeString("TH"),
+                              VRNUnicodeString("V3:QUJD"), VRNUnicodeString("null"), true);
+    table.AddReference(held);
+    XCADMappingReadReport report;
+    report.reason = "left from before";
+    ASSERT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(),
+                                                         table, report),
+              S_OK);
+    EXPECT_EQ(report.status, S_OK);
+    EXPECT_EQ(report.reason.Utf8(), "");
+    EXPECT_EQ(report.offset, -1);
+    EXPECT_EQ(report.line, 0);
+    const bool v8 = text.find("\"version\":8") != std::string::npos;
+    EXPECT_EQ(report.version, v8 ? 8 : 12);
+    EXPECT_EQ(report.enveloped, text[0] == 'V');
+    EXPECT_EQ(report.references, v8 ? 1 : 2);  // the reference held before does not count
+    EXPECT_EQ(report.instances, v8 ? 0 : 2);
+  }
+}
+
+// Every text the reader meets: the report's read leaves what the plain read leaves.
+TEST(ReadReport, ReadsAsThePlainOperation) {
+  for (const std::string& text : ReaderTexts()) {
+    const Reading plain = ReadWith(text, false);
+    const Reading reported = ReadWith(text, true);
+    EXPECT_EQ(reported.status, plain.status) << text;
+    EXPECT_EQ(reported.table, plain.table) << text;
+    EXPECT_EQ(reported.output, plain.output) << text;
+    EXPECT_EQ(reported.report.reason.IsEmpty(), SUCCEEDED(plain.status)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+TEST(ReadReport, TextCutShortStopsAtItsEnd) {
+  const std::string text = Doc(Ref("A", "TA", true)).substr(0, 40);
+  XCADMappingTable table;
+  XCADMappingReadReport report;
+  EXPECT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(),
+                                                       table, report),
+            E_FAIL);
+  EXPECT_NE(report.reason.Utf8().find("not JSON"), std::string::npos) << report.reason.Utf8();
+  EXPECT_EQ(report.offset, 40);
+  EXPECT_EQ(report.line, 1);
+  EXPECT_EQ(report.column, 41);
+}
+
+}  // namespace
+}  // namespace xcad::test

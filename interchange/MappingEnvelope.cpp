@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "CodecsInternal.h"
 #include "MappingEnvelopeInternal.h"
 #include "MappingJsonInternal.h"
 #include "StatusBoundaryInternal.h"
@@ -58,9 +59,9 @@ struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Compresses `utf8` and encodes the result; `base64` receives the converter's buffer.
-HRESULT CompressCore(const std::string& utf8, std::unique_ptr<char, FreeDeleter>& base64,
-                     std::size_t& base64_length) {
+// Compresses `utf8` into `compressed`, logging the two size lines.
+HRESULT CompressCore(const std::string& utf8, std::unique_ptr<unsigned char[]>& compressed,
+                     std::uint32_t& compressed_length) {
   const std::size_t length = utf8.size();
   // Sizes are 32-bit counts for the compressor, and the reader takes at most a signed 32-bit
   // size: a longer text is not wrapped (the writer then returns it plain).
@@ -69,13 +70,13 @@ HRESULT CompressCore(const std::string& utf8, std::unique_ptr<char, FreeDeleter>
     return VRNZ_E_INSUFFICIENTBUFFER;
   }
   const std::uint32_t bound = VRNSysCompressBound(static_cast<std::uint32_t>(length));
-  std::unique_ptr<unsigned char[]> compressed(new (std::nothrow) unsigned char[bound]);
+  compressed.reset(new (std::nothrow) unsigned char[bound]);
   if (!compressed) {
     Log("COMPRESSION FAILED");
     return VRNZ_E_OUTOFMEMORY;
   }
-  std::uint32_t compressed_length = bound;
-  HRESULT status =
+  compressed_length = bound;
+  const HRESULT status =
       VRNSysCompress(reinterpret_cast<const unsigned char*>(utf8.data()),
                      static_cast<std::uint32_t>(length), compressed.get(), &compressed_length);
   if (FAILED(status)) {
@@ -84,10 +85,6 @@ HRESULT CompressCore(const std::string& utf8, std::unique_ptr<char, FreeDeleter>
   }
   LogNumber("UNCOMPRESSED SIZE IS: ", length);
   LogNumber("COMPRESSED SIZE IS: ", compressed_length);
-  char* text = nullptr;
-  status = ZEBSysConverter::ConvertToBase64(compressed.get(), compressed_length, text);
-  base64.reset(text);
-  if (SUCCEEDED(status)) base64_length = text != nullptr ? std::char_traits<char>::length(text) : 0;
   return status;
 }
 
@@ -115,22 +112,30 @@ bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix) {
 }
 
 HRESULT CompressToBase64(const std::string& utf8, std::string& base64) {
-  std::unique_ptr<char, FreeDeleter> text;
-  std::size_t length = 0;
-  const HRESULT status = CompressCore(utf8, text, length);
-  if (SUCCEEDED(status)) base64.assign(text.get(), length);
+  std::unique_ptr<unsigned char[]> compressed;
+  std::uint32_t length = 0;
+  HRESULT status = CompressCore(utf8, compressed, length);
+  if (FAILED(status)) return status;
+  char* text = nullptr;
+  status = ZEBSysConverter::ConvertToBase64(compressed.get(), length, text);
+  const std::unique_ptr<char, FreeDeleter> owned(text);
+  if (SUCCEEDED(status)) base64.assign(text != nullptr ? text : "");
   return status;
 }
 
 HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& envelope) {
-  std::unique_ptr<char, FreeDeleter> text;
-  std::size_t length = 0;
-  const HRESULT status = CompressCore(utf8, text, length);
+  std::unique_ptr<unsigned char[]> compressed;
+  std::uint32_t length = 0;
+  const HRESULT status = CompressCore(utf8, compressed, length);
   if (FAILED(status)) return status;
+  // The Base64 text is written straight after the prefix.
   std::string out;
-  out.reserve(length + 32);
+  const std::size_t text_length = xcad::codecs::Base64Length(length);
+  out.reserve(text_length + 32);
   AppendEnvelopePrefix(version, utf8.size(), out);
-  out.append(text.get(), length);
+  const std::size_t start = out.size();
+  out.resize(start + text_length);
+  xcad::codecs::EncodeBase64(compressed.get(), length, out.data() + start);
   envelope = std::move(out);
   return status;
 }

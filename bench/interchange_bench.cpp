@@ -592,6 +592,9 @@ void BM_Aims(benchmark::State& state) {
            static_cast<double>(PayloadBytes(small.envelope)) / python.zlib6_bytes, 1.15, true);
     Report(state, "stamps_per_second", stamps, 400000, false);
     Report(state, "digest_per_openssl", library_digests / openssl_digests, 0.95, false);
+    // Everything above ran on this thread: the library starts none.
+    Report(state, "threads_of_the_process", static_cast<double>(StatusKilobytes("Threads:")), 1,
+           true);
     state.counters["python_opened"] = python.opened ? 1 : 0;
   }
 }

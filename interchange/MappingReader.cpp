@@ -636,6 +636,37 @@ HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table,
                 name);
 }
 
+// What one pass over a text finds: a NUL byte, a backslash, a byte above 0x7F.
+struct TextTraits {
+  bool nul = false;
+  bool backslash = false;
+  bool non_ascii = false;
+};
+
+// Reads the text eight bytes at a time (the word tests of JsonTextInternal.h).
+TextTraits ScanText(const char* data, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t zero = 0, slash = 0, high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    zero |= (word - kOnes) & ~word;
+    slash |= (backslashes - kOnes) & ~backslashes;
+    high |= word;
+  }
+  TextTraits traits{(zero & kHigh) != 0, (slash & kHigh) != 0, (high & kHigh) != 0};
+  for (; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    traits.nul = traits.nul || c == 0;
+    traits.backslash = traits.backslash || c == '\\';
+    traits.non_ascii = traits.non_ascii || c > 0x7F;
+  }
+  return traits;
+}
+
 // Turns the JSON events of a mapping text of versions 7 to 12 into references and instances:
 // the one code that does so. It is fed either by the parser while a text is parsed (Read),
 // without building the text's document, or by a document that is walked (ReadReferences,
@@ -661,10 +692,9 @@ class TableHandler {
   // `detail`, when given, receives the version, and the reason and place of a refusal.
   static bool Read(char* data, std::size_t size, const VRNBaseUnknown& owner,
                    XCADMappingTable& table, HRESULT& status, ReadDetail* detail) {
-    if (size == 0 || size >= std::numeric_limits<rapidjson::SizeType>::max() ||
-        std::memchr(data, '\0', size) != nullptr || !xcad::json::IsValidUtf8(data, size)) {
-      return false;
-    }
+    if (size == 0 || size >= std::numeric_limits<rapidjson::SizeType>::max()) return false;
+    const TextTraits traits = ScanText(data, size);
+    if (traits.nul || (traits.non_ascii && !xcad::json::IsValidUtf8(data, size))) return false;
     const std::string_view text(data, size);
     // What the handler notes here is the document's to note when the text is handed back.
     ReadDetail noted;
@@ -673,14 +703,14 @@ class TableHandler {
     handler.detail_ = detail != nullptr ? &noted : nullptr;
     handler.head_ = text.data();
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
-    handler.check_surrogates_ = text.find("\\u") != std::string::npos;
+    handler.check_surrogates_ = traits.backslash && text.find("\\u") != std::string::npos;
     // The whole text is valid UTF-8 (checked above), and escapes decode to valid UTF-8 but for
     // surrogates (checked per string): the parser's own encoding check would find nothing.
     constexpr unsigned kFlags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
         reader;
-    if (text.find('\\') == std::string::npos) {
+    if (!traits.backslash) {
       // Without escapes, parsing in place changes nothing but the closing quote of every
       // string, which becomes a NUL byte: the text can be given back as it was.
       rapidjson::InsituStringStream stream(data);

@@ -72,6 +72,37 @@ TEST(Quiet, StreamAndDocumentReadersAgree) {
   }
 }
 
+// Texts whose escapes, raw NUL bytes or bytes past ASCII decide how the parse may treat them:
+// a text parsed in place and handed back to the document reader must come back as it was, and
+// escaped surrogates are the document loader's to refuse.
+TEST(Quiet, StreamAndDocumentReadersAgreeOnEscapesAndOddBytes) {
+  const std::string reference =
+      "{'xCADId':'A\\u00e9\\\"q','TesmoId':'T','IsLocal':false,'XCADSynchroStamp':'V3:S'}";
+  const std::string texts[] = {
+      // version 6 is handed back after the parse has begun
+      Json("{'version':6,'References':{'R\\\"1':{'TesmoId':'T\\\\x','XCADSynchroStamp':'V3:S'}}}"),
+      Json("{'version':12,'References':[" + reference + "]}"),
+      Json("{'version':12,'References':[{'xCADId':'\\udc00','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S'}]}"),
+      // a number that only the document loader reads, after an escaped string
+      Json("{'version':12,'References':[{'xCADId':'A\\\"q','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S','Extra':1.5}]}"),
+      Json("{'version':12,'References':[{'xCADId':'caf\xc3\xa9','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S'}]}"),
+      Json("{'version':12,'References':[{'xCADId':'bad\xff','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S'}]}"),
+      std::string("{\"version\":12,\"References\":[{\"xCADId\":\"n\0l\",\"TesmoId\":\"T\","
+                  "\"IsLocal\":false,\"XCADSynchroStamp\":\"V3:S\"}]}",
+                  102),
+  };
+  for (const std::string& text : texts) {
+    const Outcome stream = ReadInto(text, true, false);
+    const Outcome document = ReadInto(text, false, false);
+    EXPECT_EQ(stream.status, document.status) << text;
+    EXPECT_EQ(stream.content, document.content) << text;
+  }
+}
+
 // A reference's instance list is checked for duplicates whatever its length: short lists are
 // walked and long ones indexed, and a repeat is refused on both sides of the switch, by both
 // ways of reading, also when the reference already held instances.

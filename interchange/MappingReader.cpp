@@ -235,9 +235,6 @@ int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
 
 std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
 
-// An identifier or key quoted for a reason sentence.
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 const char kNoStamp[] =
     "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";
 
@@ -261,15 +258,7 @@ std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance)
     need_flag(fields.is_set, kIsSetXSS);
   }
   if (instance ? rules.instance_stamp : rules.reference_stamp) need_text(fields.stamp, kStamp);
-  if (missing.empty()) return kNoStamp;
-  std::sort(missing.begin(), missing.end());
-  std::string reason =
-      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
-  for (std::size_t i = 0; i < missing.size(); ++i) {
-    if (i > 0) reason += ", ";
-    reason += Quoted(missing[i]);
-  }
-  return reason + " (missing or not of its type)";
+  return missing.empty() ? kNoStamp : MissingKeysReason(std::move(missing));
 }
 
 // How a reason names an element: its XCAD identifier when it has one, and its place.
@@ -313,28 +302,6 @@ bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& lis
   return true;
 }
 
-// Why AppendInstance refused `instance` from `list`, naming the instance it clashes with.
-std::string ExplainInstanceClash(const XCADMappingInstance& instance,
-                                 const XCADMappingInstanceList& list) {
-  const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
-  for (const XCADMappingInstance& held : list) {
-    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
-    if (View(FieldAccess::XCADID(other)) == View(FieldAccess::XCADID(object))) {
-      return "repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
-             " of an earlier instance (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(other))) + ")";
-    }
-  }
-  for (const XCADMappingInstance& held : list) {
-    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
-    if (View(FieldAccess::TesmoID(other)) == View(FieldAccess::TesmoID(object))) {
-      return "repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
-             " of instance " + Quoted(View(FieldAccess::XCADID(other)));
-    }
-  }
-  return "is refused by its reference";
-}
-
 // The reference list of a table being filled, with the identifiers in use and whether a root
 // reference (IsLocal false) is there: the references the table held before the read count.
 class TableWriter {
@@ -366,41 +333,9 @@ class TableWriter {
     return true;
   }
 
-  // Why Append refused `reference`, naming the reference it clashes with (checked in Append's
-  // order: the root, then the XCAD identifier, then the PLM identifier).
+  // Why Append refused `reference`, naming the reference it clashes with.
   std::string Explain(const XCADMappingReference& reference) const {
-    const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
-    const std::string_view xcad_id = View(FieldAccess::XCADID(object));
-    const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
-    auto find = [&](auto clashes) -> const XCADMappingPrivateObject* {
-      for (const XCADMappingReferenceList* list : {&list_, &target_}) {
-        for (const XCADMappingReference& held : *list) {
-          if (clashes(FieldAccess::Object(held))) return &FieldAccess::Object(held);
-        }
-        if (&target_ == &list_) break;
-      }
-      return nullptr;
-    };
-    auto name = [](const XCADMappingPrivateObject* other) {
-      return Quoted(View(FieldAccess::XCADID(*other)));
-    };
-    if (!object.GetIsLocal()) {
-      if (const auto* root = find([](const auto& other) { return !other.GetIsLocal(); })) {
-        return "is a second root reference (\"IsLocal\" false): reference " + name(root) +
-               " is the root";
-      }
-    }
-    if (const auto* other =
-            find([&](const auto& other) { return View(FieldAccess::XCADID(other)) == xcad_id; })) {
-      return "repeats the XCAD identifier " + Quoted(xcad_id) +
-             " of an earlier reference (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(*other))) + ")";
-    }
-    if (const auto* other = find(
-            [&](const auto& other) { return View(FieldAccess::TesmoID(other)) == tesmo_id; })) {
-      return "repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other);
-    }
-    return "is refused by the table";
+    return ExplainReferenceClash(reference, list_, &target_ != &list_ ? &target_ : nullptr);
   }
 
  private:
@@ -499,19 +434,14 @@ HRESULT Refuse(ReadDetail* detail, HRESULT status, const std::string& reason,
   return status;
 }
 
-// "lacks the mandatory key(s) ..." for the unread keys of `reads`, in the record's order.
+// "lacks the mandatory key(s) ..." for the unread keys of `reads`.
 template <std::size_t N>
 std::string MissingKeys(const KeyRead (&reads)[N]) {
   std::vector<std::string_view> missing;
   for (const KeyRead& read : reads) {
     if (!read.valued) missing.push_back(read.key);
   }
-  std::sort(missing.begin(), missing.end());
-  std::string reason =
-      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
-  for (std::size_t i = 0; i < missing.size(); ++i)
-    reason += (i > 0 ? ", " : "") + Quoted(missing[i]);
-  return reason + " (missing or not of its type)";
+  return MissingKeysReason(std::move(missing));
 }
 
 // Version 6: the document's "RefInstances", every member an instance of `reference`.
@@ -1154,193 +1084,6 @@ class TableHandler {
   long long after_instance_ = -1;
   std::optional<HeldFault> instance_fault_;
 };
-
-// What is wrong with an envelope that did not open with `status`.
-std::string EnvelopeFault(HRESULT status, std::uint64_t size) {
-  const std::string announced = std::to_string(size) + " bytes";
-  if (size == 0) {
-    return "The envelope's prefix announces a size of 0, or one beyond 2147483647 bytes.";
-  }
-  if (status == VRNZ_E_INSUFFICIENTBUFFER) {
-    return "The envelope's payload inflates to more than the " + announced +
-           " its prefix announces.";
-  }
-  if (status == VRNZ_E_BADDATA) {
-    return "The envelope's payload is damaged: its compressed data does not inflate.";
-  }
-  if (status == VRNZ_E_OUTOFMEMORY) {
-    return "Memory ran out opening the envelope of " + announced + ".";
-  }
-  return "The envelope's payload is not Base64 text of compressed data.";
-}
-
-// What is wrong with a text that the JSON model's loader refused: the parser's error and where
-// it stopped.
-void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) {
-    detail.reason = "The text is not JSON: it holds a NUL character.";
-    detail.offset = static_cast<long long>(nul);
-    return;
-  }
-  // Counts the nesting, which the loader bounds.
-  struct Depth : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Depth> {
-    int depth = 0;
-    bool too_deep = false;
-    bool StartObject() { return Open(); }
-    bool StartArray() { return Open(); }
-    bool EndObject(rapidjson::SizeType) { return --depth, true; }
-    bool EndArray(rapidjson::SizeType) { return --depth, true; }
-    bool Open() {
-      too_deep = ++depth > VRNOmxJsonObject::kMaxDepth;
-      return !too_deep;
-    }
-  } handler;
-  rapidjson::StringStream stream(text.c_str());
-  rapidjson::Reader reader;
-  const rapidjson::ParseResult result =
-      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                   rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
-  if (handler.too_deep) {
-    detail.reason = "The text is not JSON the reader accepts: it nests deeper than " +
-                    std::to_string(VRNOmxJsonObject::kMaxDepth) + " levels.";
-    detail.offset = static_cast<long long>(stream.Tell()) - 1;
-  } else if (result.IsError()) {
-    std::string error = rapidjson::GetParseError_En(result.Code());
-    if (!error.empty() && error.back() == '.') error.pop_back();
-    if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
-    detail.reason = "The text is not JSON: " + error + ".";
-    detail.offset = static_cast<long long>(result.Offset());
-  } else {
-    detail.reason = "The text is not JSON the reader accepts: a string escapes a lone surrogate.";
-  }
-}
-
-// Finds where an element of the first "References" member of a JSON text starts, or an element
-// of the first "Instances" member of that element: the places a document's reader names.
-class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementLocator> {
- public:
-  ElementLocator(const std::string& text, int reference, int instance)
-      : text_(text), reference_(reference), instance_(instance) {}
-
-  long long Find() {
-    rapidjson::StringStream stream(text_.c_str());
-    stream_ = &stream;
-    rapidjson::Reader reader;
-    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
-                                                                                         *this);
-    return found_;
-  }
-
-  bool Default() { return Value(false); }
-  bool Key(const char* text, rapidjson::SizeType length, bool) {
-    key_.assign(text, length);
-    after_ = Tell();
-    return true;
-  }
-  bool StartObject() { return Value(true); }
-  bool StartArray() { return Value(true); }
-  bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool EndArray(rapidjson::SizeType) { return Close(); }
-
- private:
-  enum Role : std::uint8_t { kDocument, kReferenceList, kTarget, kInstanceList, kOther };
-
-  long long Tell() const { return static_cast<long long>(stream_->Tell()); }
-
-  // A value starts: a container (just opened) when `open`, else a scalar (just read).
-  bool Value(bool open) {
-    // The parser calls the handler for a bracket before it passes it.
-    long long start = open ? Tell() : after_;
-    if (!open) {
-      while (start < static_cast<long long>(text_.size()) &&
-             std::strchr(" \t\r\n,:", text_[start]) != nullptr) {
-        ++start;
-      }
-    }
-    Role role = kOther;
-    if (roles_.empty()) {
-      role = kDocument;
-    } else if (roles_.back() == kDocument && key_ == kReferences && !references_seen_) {
-      references_seen_ = true;
-      role = kReferenceList;
-    } else if (roles_.back() == kReferenceList && ++references_ == reference_) {
-      if (instance_ < 0 || !open) return Found(instance_ < 0 ? start : -1);
-      role = kTarget;
-    } else if (roles_.back() == kTarget && key_ == kInstances && !instances_seen_) {
-      instances_seen_ = true;
-      role = kInstanceList;
-    } else if (roles_.back() == kInstanceList && ++instances_ == instance_) {
-      return Found(start);
-    }
-    if (open) roles_.push_back(role);
-    after_ = open ? Tell() + 1 : Tell();
-    return true;
-  }
-
-  bool Close() {
-    if (!roles_.empty()) {
-      if (roles_.back() == kTarget) return Found(-1);  // the instance is not there
-      roles_.pop_back();
-    }
-    after_ = Tell() + 1;
-    return true;
-  }
-
-  bool Found(long long offset) {
-    found_ = offset;
-    return false;
-  }
-
-  const std::string& text_;
-  const int reference_;
-  const int instance_;
-  rapidjson::StringStream* stream_ = nullptr;
-  std::vector<Role> roles_;
-  std::string key_;
-  long long after_ = 0;
-  long long found_ = -1;
-  int references_ = -1;
-  int instances_ = -1;
-  bool references_seen_ = false;
-  bool instances_seen_ = false;
-};
-
-// The 1-based line and column (in characters) of `detail.offset` in `text`.
-void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
-  if (detail.offset < 0 || detail.offset > static_cast<long long>(text.size())) return;
-  const std::string_view before = text.substr(0, static_cast<std::size_t>(detail.offset));
-  const std::size_t line_start =
-      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  detail.line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-  detail.column = 1;
-  for (std::size_t i = line_start; i < before.size(); ++i) {
-    // A character per UTF-8 lead byte.
-    if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) ++detail.column;
-  }
-}
-
-// Completes the detail of a read that returned `status`; `kept` is the JSON text the document
-// read (empty when the text was read as it was parsed).
-void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail) {
-  if (SUCCEEDED(status)) {
-    // A damaged envelope whose payload still read as a table.
-    const int version = detail.version;
-    const bool enveloped = detail.enveloped;
-    detail = ReadDetail();
-    detail.version = version;
-    detail.enveloped = enveloped;
-    return;
-  }
-  if (detail.reason.empty()) {
-    detail.reason = status == E_OUTOFMEMORY ? "Memory ran out while reading the text."
-                                            : "The text was refused.";
-  }
-  if (!kept.empty() && detail.offset < 0 && detail.reference_element >= 0) {
-    detail.offset = ElementLocator(kept, detail.reference_element, detail.instance_element).Find();
-  }
-  if (!kept.empty() && detail.line == 0) SetLineAndColumn(kept, detail);
-}
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
 // moving the payload to the front of the text first.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,48 @@ struct ReadDetail {
   int instance_element = -1;
   int version = -1;
   bool enveloped = false;
+};
+
+/// The refusals a read notes in a detail, worded: the first refusal counts. The reader judges
+/// a reference before its instances, which stand inside it, so the refusal of an instance is
+/// held until its reference is accepted. Places are 0-based element numbers; offsets are byte
+/// offsets into the JSON text (-1 when unknown). Does nothing without a detail.
+class RefusalNotes {
+ public:
+  explicit RefusalNotes(ReadDetail* detail) : detail_(detail) {}
+
+  /// Reference number `reference`, with its XCAD identifier when it has one (`id` null
+  /// otherwise), starting at `offset`, is refused: `predicate` says why ("lacks ...").
+  void Reference(int reference, const std::string_view* id, long long offset,
+                 const std::string& predicate);
+  /// Element number `reference` of "References" is not an object.
+  void NotAnObject(int reference, long long offset);
+
+  /// Starts the instances of a new reference: a held refusal is dropped.
+  void NewReference() { held_.reset(); }
+  /// Instance number `instance` of the reference being read is refused (as Reference).
+  void HoldInstance(int instance, const std::string_view* id, long long offset,
+                    const std::string& predicate);
+  /// Element number `instance` of the "Instances" being read is not an object.
+  void HoldNotAnObject(int instance, long long offset);
+  /// The "Instances" of the reference being read is not an array.
+  void HoldNotAnArray();
+  /// The reference being read was accepted but its instances were not: notes the held refusal.
+  void ReleaseHeld(int reference, std::string_view id, long long offset);
+
+ private:
+  struct Held {
+    int instance;
+    std::string id;
+    bool has_id;
+    long long offset;
+    std::string predicate;
+    bool not_an_object;  // the element is not an object (and so has no identifier)
+  };
+  void Note(std::string reason, std::string id, long long offset, int reference, int instance);
+
+  ReadDetail* detail_;
+  std::optional<Held> held_;
 };
 
 /// An identifier or key quoted for a reason.

@@ -166,6 +166,77 @@ void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
 // An identifier or key quoted for a reason sentence.
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+void RefusalNotes::Note(std::string reason, std::string id, long long offset, int reference,
+                        int instance) {
+  if (detail_ == nullptr || !detail_->reason.empty()) return;
+  detail_->reason = std::move(reason);
+  detail_->xcad_id = std::move(id);
+  detail_->offset = offset;
+  detail_->reference_element = reference;
+  detail_->instance_element = instance;
+}
+
+namespace {
+
+// "Reference "A" (element 3 of "References")", or without the identifier when there is none.
+std::string ReferenceSubject(int reference, const std::string_view* id) {
+  return "Reference" + (id != nullptr ? " " + Quoted(*id) : std::string()) + " (element " +
+         std::to_string(reference + 1) + " of \"References\")";
+}
+
+}  // namespace
+
+void RefusalNotes::Reference(int reference, const std::string_view* id, long long offset,
+                             const std::string& predicate) {
+  if (detail_ == nullptr) return;
+  Note(ReferenceSubject(reference, id) + " " + predicate + ".",
+       id != nullptr ? std::string(*id) : std::string(), offset, reference, -1);
+}
+
+void RefusalNotes::NotAnObject(int reference, long long offset) {
+  if (detail_ == nullptr) return;
+  Note("Element " + std::to_string(reference + 1) + " of \"References\" is not an object.", "",
+       offset, reference, -1);
+}
+
+void RefusalNotes::HoldInstance(int instance, const std::string_view* id, long long offset,
+                                const std::string& predicate) {
+  if (detail_ == nullptr || held_.has_value()) return;
+  held_ = Held{instance,      id != nullptr ? std::string(*id) : std::string(),
+               id != nullptr, offset,
+               predicate,     false};
+}
+
+void RefusalNotes::HoldNotAnObject(int instance, long long offset) {
+  if (detail_ == nullptr || held_.has_value()) return;
+  held_ = Held{instance, "", false, offset, "", true};
+}
+
+void RefusalNotes::HoldNotAnArray() {
+  if (detail_ == nullptr || held_.has_value()) return;
+  held_ = Held{-1, "", false, -1, "", false};
+}
+
+void RefusalNotes::ReleaseHeld(int reference, std::string_view id, long long offset) {
+  if (detail_ == nullptr || !held_.has_value()) return;
+  Held held = std::move(*held_);
+  held_.reset();
+  if (held.instance < 0) {
+    Reference(reference, &id, offset, "has \"Instances\" that is not an array");
+    return;
+  }
+  const std::string place = "element " + std::to_string(held.instance + 1) +
+                            " of the \"Instances\" of reference " + Quoted(id);
+  std::string reason;
+  if (held.not_an_object) {
+    reason = "E" + place.substr(1) + " is not an object.";
+  } else {
+    reason = "Instance" + (held.has_id ? " " + Quoted(held.id) : std::string()) + " (" + place +
+             ") " + held.predicate + ".";
+  }
+  Note(std::move(reason), std::move(held.id), held.offset, reference, held.instance);
+}
+
 std::string MissingKeysReason(std::vector<std::string_view> missing) {
   std::sort(missing.begin(), missing.end());
   std::string reason =

@@ -261,14 +261,6 @@ std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance)
   return missing.empty() ? kNoStamp : MissingKeysReason(std::move(missing));
 }
 
-// How a reason names an element: its XCAD identifier when it has one, and its place.
-std::string Subject(const char* kind, const Fields& fields, int element, const char* array) {
-  std::string subject = kind;
-  std::string_view id;
-  if (AsString(fields.xcad_id, id)) subject += " " + Quoted(id);
-  return subject + " (element " + std::to_string(element + 1) + " of " + array + ")";
-}
-
 // Room made up front for the elements of an array about to be read. A hostile text can hold
 // millions of tiny elements that are refused at once: past this many, the lists and sets grow
 // with what is really accepted.
@@ -551,6 +543,7 @@ class TableHandler {
     if (detail != nullptr) noted = *detail;
     TableHandler handler(&table);
     handler.detail_ = detail != nullptr ? &noted : nullptr;
+    handler.notes_ = RefusalNotes(handler.detail_);
     handler.head_ = text.data();
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
     handler.check_surrogates_ = text.find("\\u") != std::string::npos;
@@ -606,6 +599,7 @@ class TableHandler {
     if (array->Empty()) return S_OK;
     TableHandler handler(&table);
     handler.detail_ = detail;
+    handler.notes_ = RefusalNotes(detail);
     handler.rules_ = rules;
     handler.writer_.emplace(table, array->Size());
     handler.roles_.push_back(kReferenceArray);
@@ -726,26 +720,6 @@ class TableHandler {
     return false;
   }
 
-  // A refusal noted in the detail (the first one counts).
-  struct Fault {
-    std::string reason;
-    std::string xcad_id;
-    long long offset = -1;
-    int instance_element = -1;
-  };
-
-  // A refusal among the instances, noted once their reference is accepted (it is judged
-  // first). `subject` names the instance up to the place where its reference is named.
-  struct HeldFault {
-    std::string subject;
-    std::string predicate;
-    std::string xcad_id;
-    long long offset = -1;
-    int instance_element = -1;
-    // Whether the subject opened a parenthesis that the reference's name closes.
-    bool parenthesis = false;
-  };
-
   // Where the parser is in the text (-1 when the handler is fed by a document).
   long long Position() const { return cursor_ != nullptr ? *cursor_ - head_ : -1; }
   // The parser calls the handler for a bracket before it passes it: where the container that
@@ -761,70 +735,9 @@ class TableHandler {
     return after;
   }
 
-  void Note(Fault fault) {
-    if (detail_ == nullptr || !detail_->reason.empty()) return;
-    detail_->reason = std::move(fault.reason);
-    detail_->xcad_id = std::move(fault.xcad_id);
-    detail_->offset = fault.offset;
-    detail_->reference_element = reference_element_;
-    detail_->instance_element = fault.instance_element;
-  }
-
-  void NoteNotAnObject(long long offset) {
-    Note({"Element " + std::to_string(reference_element_ + 1) +
-              " of \"References\" is not an object.",
-          "", offset});
-  }
-
-  void Hold(HeldFault fault) {
-    if (detail_ == nullptr || instance_fault_.has_value()) return;
-    instance_fault_ = std::move(fault);
-  }
-
-  void HoldInstanceFault(std::string predicate) {
-    std::string_view id;
-    AsString(instance_fields_.xcad_id, id);
-    Hold({InstanceSubject(), std::move(predicate), std::string(id), instance_start_,
-          instance_element_, true});
-  }
-
-  void HoldInstanceNotAnObject(long long offset) {
-    Hold({"Element " + std::to_string(instance_element_ + 1) + " of the \"Instances\" of ",
-          "is not an object", "", offset, instance_element_});
-  }
-
-  // The instance being read, named up to its reference.
-  std::string InstanceSubject() const {
-    std::string subject = "Instance";
-    std::string_view id;
-    if (AsString(instance_fields_.xcad_id, id)) subject += " " + Quoted(id);
-    return subject + " (element " + std::to_string(instance_element_ + 1) +
-           " of the \"Instances\" of ";
-  }
-
-  std::string ReferenceId() const {
-    std::string_view id;
-    AsString(reference_fields_.xcad_id, id);
-    return std::string(id);
-  }
-
-  // Notes the held fault of the instances of the accepted reference being finished.
-  void NoteHeldFault() {
-    if (!instance_fault_.has_value()) return;
-    HeldFault& held = *instance_fault_;
-    std::string reason;
-    if (held.subject.empty()) {
-      reason = ReferenceSubject() + " " + held.predicate + ".";
-    } else {
-      reason = held.subject + "reference " + Quoted(ReferenceId()) +
-               (held.parenthesis ? ") " : " ") + held.predicate + ".";
-    }
-    Note({std::move(reason), held.subject.empty() ? ReferenceId() : std::move(held.xcad_id),
-          held.subject.empty() ? reference_start_ : held.offset, held.instance_element});
-  }
-
-  std::string ReferenceSubject() const {
-    return Subject("Reference", reference_fields_, reference_element_, "\"References\"");
+  // The XCAD identifier of a node, when it has one as text (null otherwise).
+  static const std::string_view* IdOf(const Fields& fields, std::string_view& id) {
+    return AsString(fields.xcad_id, id) ? &id : nullptr;
   }
 
   bool Done() const { return done_ && !hand_back_; }
@@ -852,8 +765,7 @@ class TableHandler {
       // "Instances" that is not an array.
       slot->kind = FieldValue::kOther;
       instances_status_ = kJsonReadFailure;
-      if (detail_ != nullptr)
-        Hold({"", "has \"Instances\" that is not an array", "", -1, -1, false});
+      if (detail_ != nullptr) notes_.HoldNotAnArray();
       return;
     }
     slot->kind = kind;
@@ -881,7 +793,7 @@ class TableHandler {
           // An element that is not an object.
           failed_ = kJsonReadFailure;
           ++reference_element_;
-          if (detail_ != nullptr) NoteNotAnObject(NextElement(after_element_));
+          notes_.NotAnObject(reference_element_, NextElement(after_element_));
         }
         return true;
       case kReference:
@@ -891,7 +803,7 @@ class TableHandler {
         if (SUCCEEDED(instances_status_)) {
           instances_status_ = kJsonReadFailure;
           ++instance_element_;
-          if (detail_ != nullptr) HoldInstanceNotAnObject(NextElement(after_instance_));
+          notes_.HoldNotAnObject(instance_element_, NextElement(after_instance_));
         }
         return true;
       case kInstance:
@@ -926,13 +838,13 @@ class TableHandler {
         ++reference_element_;
         if (!object) {
           failed_ = kJsonReadFailure;
-          if (detail_ != nullptr) NoteNotAnObject(Opening());
+          notes_.NotAnObject(reference_element_, Opening());
           break;
         }
         role = kReference;
         reference_start_ = Opening();
         instance_element_ = -1;
-        instance_fault_.reset();
+        notes_.NewReference();
         reference_fields_ = Fields();
         instances_ = XCADMappingInstanceList();
         instance_index_ = PairIndex();
@@ -955,7 +867,7 @@ class TableHandler {
         ++instance_element_;
         if (!object) {
           instances_status_ = kJsonReadFailure;
-          if (detail_ != nullptr) HoldInstanceNotAnObject(Opening());
+          notes_.HoldNotAnObject(instance_element_, Opening());
           break;
         }
         role = kInstance;
@@ -991,17 +903,27 @@ class TableHandler {
     }
   }
 
+  void HoldInstance(const std::string& predicate) {
+    std::string_view id;
+    notes_.HoldInstance(instance_element_, IdOf(instance_fields_, id), instance_start_, predicate);
+  }
+
+  void NoteReference(const std::string& predicate) {
+    std::string_view id;
+    notes_.Reference(reference_element_, IdOf(reference_fields_, id), reference_start_, predicate);
+  }
+
   void FinishInstanceNode() {
     if (FAILED(instances_status_)) return;
     std::optional<XCADMappingInstance> instance;
     if (FAILED(BuildInstance(instance_fields_, rules_, instance,
                              hold_lines_ ? &held_lines_ : nullptr))) {
       instances_status_ = E_FAIL;
-      if (detail_ != nullptr) HoldInstanceFault(ExplainNode(instance_fields_, rules_, true));
+      if (detail_ != nullptr) HoldInstance(ExplainNode(instance_fields_, rules_, true));
     } else if (!AppendInstance(std::move(*instance), *instance_list_, instance_index_)) {
       // Refused, so not moved from.
       instances_status_ = E_FAIL;
-      if (detail_ != nullptr) HoldInstanceFault(ExplainInstanceClash(*instance, *instance_list_));
+      if (detail_ != nullptr) HoldInstance(ExplainInstanceClash(*instance, *instance_list_));
     }
   }
 
@@ -1011,8 +933,7 @@ class TableHandler {
     if (FAILED(BuildReference(reference_fields_, rules_, reference))) {
       failed_ = E_FAIL;
       if (detail_ != nullptr) {
-        Note({ReferenceSubject() + " " + ExplainNode(reference_fields_, rules_, false) + ".",
-              ReferenceId(), reference_start_});
+        NoteReference(ExplainNode(reference_fields_, rules_, false));
       }
       return;
     }
@@ -1024,15 +945,16 @@ class TableHandler {
     if (SUCCEEDED(instances)) {
       reference->GetInstances() = std::move(instances_);
     } else if (detail_ != nullptr) {
-      NoteHeldFault();
+      std::string_view id;
+      AsString(reference_fields_.xcad_id, id);
+      notes_.ReleaseHeld(reference_element_, id, reference_start_);
     }
     // A refused reference is not moved from.
     const HRESULT status = FinishReference(std::move(*reference), instances, rules_, *writer_);
     if (FAILED(status)) {
       failed_ = status;
       if (detail_ != nullptr && SUCCEEDED(instances)) {
-        Note({ReferenceSubject() + " " + writer_->Explain(*reference) + ".", ReferenceId(),
-              reference_start_});
+        NoteReference(writer_->Explain(*reference));
       }
     }
   }
@@ -1082,7 +1004,7 @@ class TableHandler {
   long long instance_start_ = -1;
   long long after_element_ = -1;
   long long after_instance_ = -1;
-  std::optional<HeldFault> instance_fault_;
+  RefusalNotes notes_{nullptr};
 };
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without

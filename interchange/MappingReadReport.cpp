@@ -164,7 +164,14 @@ void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
 }
 
 // An identifier or key quoted for a reason sentence.
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
 
 void RefusalNotes::Note(std::string reason, std::string id, long long offset, int reference,
                         int instance) {

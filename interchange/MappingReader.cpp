@@ -235,9 +235,6 @@ int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
 
 std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
 
-// An identifier or key quoted for a reason sentence.
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 const char kNoStamp[] =
     "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";
 
@@ -261,23 +258,7 @@ std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance)
     need_flag(fields.is_set, kIsSetXSS);
   }
   if (instance ? rules.instance_stamp : rules.reference_stamp) need_text(fields.stamp, kStamp);
-  if (missing.empty()) return kNoStamp;
-  std::sort(missing.begin(), missing.end());
-  std::string reason =
-      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
-  for (std::size_t i = 0; i < missing.size(); ++i) {
-    if (i > 0) reason += ", ";
-    reason += Quoted(missing[i]);
-  }
-  return reason + " (missing or not of its type)";
-}
-
-// How a reason names an element: its XCAD identifier when it has one, and its place.
-std::string Subject(const char* kind, const Fields& fields, int element, const char* array) {
-  std::string subject = kind;
-  std::string_view id;
-  if (AsString(fields.xcad_id, id)) subject += " " + Quoted(id);
-  return subject + " (element " + std::to_string(element + 1) + " of " + array + ")";
+  return missing.empty() ? kNoStamp : MissingKeysReason(std::move(missing));
 }
 
 // Room made up front for the elements of an array about to be read. A hostile text can hold
@@ -357,27 +338,6 @@ bool AppendInstance(std::shared_ptr<XCADMappingPrivateInstance>&& instance,
   return true;
 }
 
-// Why AppendInstance refused `instance` from `list`, naming the instance it clashes with.
-std::string ExplainInstanceClash(const XCADMappingPrivateObject& object,
-                                 const XCADMappingInstanceList& list) {
-  for (const XCADMappingInstance& held : list) {
-    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
-    if (View(FieldAccess::XCADID(other)) == View(FieldAccess::XCADID(object))) {
-      return "repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
-             " of an earlier instance (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(other))) + ")";
-    }
-  }
-  for (const XCADMappingInstance& held : list) {
-    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
-    if (View(FieldAccess::TesmoID(other)) == View(FieldAccess::TesmoID(object))) {
-      return "repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
-             " of instance " + Quoted(View(FieldAccess::XCADID(other)));
-    }
-  }
-  return "is refused by its reference";
-}
-
 // The reference list of a table being filled, with the identifiers in use and whether a root
 // reference (IsLocal false) is there: the references the table held before the read count.
 class TableWriter {
@@ -414,40 +374,11 @@ class TableWriter {
     return true;
   }
 
-  // Why Append refused `reference`, naming the reference it clashes with (checked in Append's
-  // order: the root, then the XCAD identifier, then the PLM identifier).
-  std::string Explain(const XCADMappingPrivateObject& object) const {
-    const std::string_view xcad_id = View(FieldAccess::XCADID(object));
-    const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
-    auto find = [&](auto clashes) -> const XCADMappingPrivateObject* {
-      for (const XCADMappingReferenceList* list : {&list_, &target_}) {
-        for (const XCADMappingReference& held : *list) {
-          if (clashes(FieldAccess::Object(held))) return &FieldAccess::Object(held);
-        }
-        if (&target_ == &list_) break;
-      }
-      return nullptr;
-    };
-    auto name = [](const XCADMappingPrivateObject* other) {
-      return Quoted(View(FieldAccess::XCADID(*other)));
-    };
-    if (!object.GetIsLocal()) {
-      if (const auto* root = find([](const auto& other) { return !other.GetIsLocal(); })) {
-        return "is a second root reference (\"IsLocal\" false): reference " + name(root) +
-               " is the root";
-      }
-    }
-    if (const auto* other =
-            find([&](const auto& other) { return View(FieldAccess::XCADID(other)) == xcad_id; })) {
-      return "repeats the XCAD identifier " + Quoted(xcad_id) +
-             " of an earlier reference (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(*other))) + ")";
-    }
-    if (const auto* other = find(
-            [&](const auto& other) { return View(FieldAccess::TesmoID(other)) == tesmo_id; })) {
-      return "repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other);
-    }
-    return "is refused by the table";
+  // Why Append refused `reference`, naming the reference it clashes with.
+  std::string Explain(const XCADMappingPrivateReference& reference) const {
+    // Only on a refusal: a handle on a copy serves to name the clash.
+    return ExplainReferenceClash(XCADPrivateAccess::GetPublic(reference), list_,
+                                 &target_ != &list_ ? &target_ : nullptr);
   }
 
  private:
@@ -548,19 +479,14 @@ HRESULT Refuse(ReadDetail* detail, HRESULT status, const std::string& reason,
   return status;
 }
 
-// "lacks the mandatory key(s) ..." for the unread keys of `reads`, in the record's order.
+// "lacks the mandatory key(s) ..." for the unread keys of `reads`.
 template <std::size_t N>
 std::string MissingKeys(const KeyRead (&reads)[N]) {
   std::vector<std::string_view> missing;
   for (const KeyRead& read : reads) {
     if (!read.valued) missing.push_back(read.key);
   }
-  std::sort(missing.begin(), missing.end());
-  std::string reason =
-      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
-  for (std::size_t i = 0; i < missing.size(); ++i)
-    reason += (i > 0 ? ", " : "") + Quoted(missing[i]);
-  return reason + " (missing or not of its type)";
+  return MissingKeysReason(std::move(missing));
 }
 
 // Version 6: the document's "RefInstances", every member an instance of `reference`.
@@ -592,7 +518,10 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
                                         Text(ref_id), VRNUnicodeString(), false);
     // A refused instance is not moved from.
     if (!AppendInstance(std::move(instance), list, checker)) {
-      return Refuse(detail, E_FAIL, subject + ExplainInstanceClash(*instance, list) + ".", name);
+      return Refuse(
+          detail, E_FAIL,
+          subject + ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), list) + ".",
+          name);
     }
   }
   return S_OK;
@@ -632,7 +561,7 @@ HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table,
   }
   TableWriter writer(table, 1);
   if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
-  return Refuse(detail, E_FAIL, subject + writer.Explain(FieldAccess::Object(reference)) + ".",
+  return Refuse(detail, E_FAIL, subject + writer.Explain(FieldAccess::Reference(reference)) + ".",
                 name);
 }
 
@@ -701,6 +630,7 @@ class TableHandler {
     if (detail != nullptr) noted = *detail;
     TableHandler handler(&table);
     handler.detail_ = detail != nullptr ? &noted : nullptr;
+    handler.notes_ = RefusalNotes(handler.detail_);
     handler.head_ = text.data();
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
     handler.check_surrogates_ = traits.backslash && text.find("\\u") != std::string::npos;
@@ -763,6 +693,7 @@ class TableHandler {
     if (array->Empty()) return S_OK;
     TableHandler handler(&table);
     handler.detail_ = detail;
+    handler.notes_ = RefusalNotes(detail);
     handler.rules_ = rules;
     handler.writer_.emplace(table, array->Size());
     handler.roles_.push_back(kReferenceArray);
@@ -882,26 +813,6 @@ class TableHandler {
     return false;
   }
 
-  // A refusal noted in the detail (the first one counts).
-  struct Fault {
-    std::string reason;
-    std::string xcad_id;
-    long long offset = -1;
-    int instance_element = -1;
-  };
-
-  // A refusal among the instances, noted once their reference is accepted (it is judged
-  // first). `subject` names the instance up to the place where its reference is named.
-  struct HeldFault {
-    std::string subject;
-    std::string predicate;
-    std::string xcad_id;
-    long long offset = -1;
-    int instance_element = -1;
-    // Whether the subject opened a parenthesis that the reference's name closes.
-    bool parenthesis = false;
-  };
-
   // Where the parser is in the text (-1 when the handler is fed by a document).
   long long Position() const { return cursor_ != nullptr ? *cursor_ - head_ : -1; }
   // The parser calls the handler for a bracket before it passes it: where the container that
@@ -917,70 +828,9 @@ class TableHandler {
     return after;
   }
 
-  void Note(Fault fault) {
-    if (detail_ == nullptr || !detail_->reason.empty()) return;
-    detail_->reason = std::move(fault.reason);
-    detail_->xcad_id = std::move(fault.xcad_id);
-    detail_->offset = fault.offset;
-    detail_->reference_element = reference_element_;
-    detail_->instance_element = fault.instance_element;
-  }
-
-  void NoteNotAnObject(long long offset) {
-    Note({"Element " + std::to_string(reference_element_ + 1) +
-              " of \"References\" is not an object.",
-          "", offset});
-  }
-
-  void Hold(HeldFault fault) {
-    if (detail_ == nullptr || instance_fault_.has_value()) return;
-    instance_fault_ = std::move(fault);
-  }
-
-  void HoldInstanceFault(std::string predicate) {
-    std::string_view id;
-    AsString(instance_fields_.xcad_id, id);
-    Hold({InstanceSubject(), std::move(predicate), std::string(id), instance_start_,
-          instance_element_, true});
-  }
-
-  void HoldInstanceNotAnObject(long long offset) {
-    Hold({"Element " + std::to_string(instance_element_ + 1) + " of the \"Instances\" of ",
-          "is not an object", "", offset, instance_element_});
-  }
-
-  // The instance being read, named up to its reference.
-  std::string InstanceSubject() const {
-    std::string subject = "Instance";
-    std::string_view id;
-    if (AsString(instance_fields_.xcad_id, id)) subject += " " + Quoted(id);
-    return subject + " (element " + std::to_string(instance_element_ + 1) +
-           " of the \"Instances\" of ";
-  }
-
-  std::string ReferenceId() const {
-    std::string_view id;
-    AsString(reference_fields_.xcad_id, id);
-    return std::string(id);
-  }
-
-  // Notes the held fault of the instances of the accepted reference being finished.
-  void NoteHeldFault() {
-    if (!instance_fault_.has_value()) return;
-    HeldFault& held = *instance_fault_;
-    std::string reason;
-    if (held.subject.empty()) {
-      reason = ReferenceSubject() + " " + held.predicate + ".";
-    } else {
-      reason = held.subject + "reference " + Quoted(ReferenceId()) +
-               (held.parenthesis ? ") " : " ") + held.predicate + ".";
-    }
-    Note({std::move(reason), held.subject.empty() ? ReferenceId() : std::move(held.xcad_id),
-          held.subject.empty() ? reference_start_ : held.offset, held.instance_element});
-  }
-
-  std::string ReferenceSubject() const {
-    return Subject("Reference", reference_fields_, reference_element_, "\"References\"");
+  // The XCAD identifier of a node, when it has one as text (null otherwise).
+  static const std::string_view* IdOf(const Fields& fields, std::string_view& id) {
+    return AsString(fields.xcad_id, id) ? &id : nullptr;
   }
 
   bool Done() const { return done_ && !hand_back_; }
@@ -1008,8 +858,7 @@ class TableHandler {
       // "Instances" that is not an array.
       slot->kind = FieldValue::kOther;
       instances_status_ = kJsonReadFailure;
-      if (detail_ != nullptr)
-        Hold({"", "has \"Instances\" that is not an array", "", -1, -1, false});
+      if (detail_ != nullptr) notes_.HoldNotAnArray();
       return;
     }
     slot->kind = kind;
@@ -1037,7 +886,7 @@ class TableHandler {
           // An element that is not an object.
           failed_ = kJsonReadFailure;
           ++reference_element_;
-          if (detail_ != nullptr) NoteNotAnObject(NextElement(after_element_));
+          notes_.NotAnObject(reference_element_, NextElement(after_element_));
         }
         return true;
       case kReference:
@@ -1047,7 +896,7 @@ class TableHandler {
         if (SUCCEEDED(instances_status_)) {
           instances_status_ = kJsonReadFailure;
           ++instance_element_;
-          if (detail_ != nullptr) HoldInstanceNotAnObject(NextElement(after_instance_));
+          notes_.HoldNotAnObject(instance_element_, NextElement(after_instance_));
         }
         return true;
       case kInstance:
@@ -1082,13 +931,13 @@ class TableHandler {
         ++reference_element_;
         if (!object) {
           failed_ = kJsonReadFailure;
-          if (detail_ != nullptr) NoteNotAnObject(Opening());
+          notes_.NotAnObject(reference_element_, Opening());
           break;
         }
         role = kReference;
         reference_start_ = Opening();
         instance_element_ = -1;
-        instance_fault_.reset();
+        notes_.NewReference();
         reference_fields_ = Fields();
         instances_ = XCADMappingInstanceList();
         instance_checker_.Reset();
@@ -1111,7 +960,7 @@ class TableHandler {
         ++instance_element_;
         if (!object) {
           instances_status_ = kJsonReadFailure;
-          if (detail_ != nullptr) HoldInstanceNotAnObject(Opening());
+          notes_.HoldNotAnObject(instance_element_, Opening());
           break;
         }
         role = kInstance;
@@ -1147,17 +996,29 @@ class TableHandler {
     }
   }
 
+  void HoldInstance(const std::string& predicate) {
+    std::string_view id;
+    notes_.HoldInstance(instance_element_, IdOf(instance_fields_, id), instance_start_, predicate);
+  }
+
+  void NoteReference(const std::string& predicate) {
+    std::string_view id;
+    notes_.Reference(reference_element_, IdOf(reference_fields_, id), reference_start_, predicate);
+  }
+
   void FinishInstanceNode() {
     if (FAILED(instances_status_)) return;
     std::shared_ptr<XCADMappingPrivateInstance> instance;
     if (FAILED(BuildInstance(instance_fields_, rules_, instance,
                              hold_lines_ ? &held_lines_ : nullptr))) {
       instances_status_ = E_FAIL;
-      if (detail_ != nullptr) HoldInstanceFault(ExplainNode(instance_fields_, rules_, true));
+      if (detail_ != nullptr) HoldInstance(ExplainNode(instance_fields_, rules_, true));
     } else if (!AppendInstance(std::move(instance), *instance_list_, instance_checker_)) {
       // Refused, so not moved from.
       instances_status_ = E_FAIL;
-      if (detail_ != nullptr) HoldInstanceFault(ExplainInstanceClash(*instance, *instance_list_));
+      if (detail_ != nullptr)
+        HoldInstance(
+            ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), *instance_list_));
     }
   }
 
@@ -1167,8 +1028,7 @@ class TableHandler {
     if (FAILED(BuildReference(reference_fields_, rules_, reference))) {
       failed_ = E_FAIL;
       if (detail_ != nullptr) {
-        Note({ReferenceSubject() + " " + ExplainNode(reference_fields_, rules_, false) + ".",
-              ReferenceId(), reference_start_});
+        NoteReference(ExplainNode(reference_fields_, rules_, false));
       }
       return;
     }
@@ -1180,15 +1040,16 @@ class TableHandler {
     if (SUCCEEDED(instances)) {
       reference->GetInstances() = std::move(instances_);
     } else if (detail_ != nullptr) {
-      NoteHeldFault();
+      std::string_view id;
+      AsString(reference_fields_.xcad_id, id);
+      notes_.ReleaseHeld(reference_element_, id, reference_start_);
     }
     // A refused reference is not moved from.
     const HRESULT status = FinishReference(std::move(reference), instances, rules_, *writer_);
     if (FAILED(status)) {
       failed_ = status;
       if (detail_ != nullptr && SUCCEEDED(instances)) {
-        Note({ReferenceSubject() + " " + writer_->Explain(*reference) + ".", ReferenceId(),
-              reference_start_});
+        NoteReference(writer_->Explain(*reference));
       }
     }
   }
@@ -1238,195 +1099,8 @@ class TableHandler {
   long long instance_start_ = -1;
   long long after_element_ = -1;
   long long after_instance_ = -1;
-  std::optional<HeldFault> instance_fault_;
+  RefusalNotes notes_{nullptr};
 };
-
-// What is wrong with an envelope that did not open with `status`.
-std::string EnvelopeFault(HRESULT status, std::uint64_t size) {
-  const std::string announced = std::to_string(size) + " bytes";
-  if (size == 0) {
-    return "The envelope's prefix announces a size of 0, or one beyond 2147483647 bytes.";
-  }
-  if (status == VRNZ_E_INSUFFICIENTBUFFER) {
-    return "The envelope's payload inflates to more than the " + announced +
-           " its prefix announces.";
-  }
-  if (status == VRNZ_E_BADDATA) {
-    return "The envelope's payload is damaged: its compressed data does not inflate.";
-  }
-  if (status == VRNZ_E_OUTOFMEMORY) {
-    return "Memory ran out opening the envelope of " + announced + ".";
-  }
-  return "The envelope's payload is not Base64 text of compressed data.";
-}
-
-// What is wrong with a text that the JSON model's loader refused: the parser's error and where
-// it stopped.
-void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) {
-    detail.reason = "The text is not JSON: it holds a NUL character.";
-    detail.offset = static_cast<long long>(nul);
-    return;
-  }
-  // Counts the nesting, which the loader bounds.
-  struct Depth : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Depth> {
-    int depth = 0;
-    bool too_deep = false;
-    bool StartObject() { return Open(); }
-    bool StartArray() { return Open(); }
-    bool EndObject(rapidjson::SizeType) { return --depth, true; }
-    bool EndArray(rapidjson::SizeType) { return --depth, true; }
-    bool Open() {
-      too_deep = ++depth > VRNOmxJsonObject::kMaxDepth;
-      return !too_deep;
-    }
-  } handler;
-  rapidjson::StringStream stream(text.c_str());
-  rapidjson::Reader reader;
-  const rapidjson::ParseResult result =
-      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                   rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
-  if (handler.too_deep) {
-    detail.reason = "The text is not JSON the reader accepts: it nests deeper than " +
-                    std::to_string(VRNOmxJsonObject::kMaxDepth) + " levels.";
-    detail.offset = static_cast<long long>(stream.Tell()) - 1;
-  } else if (result.IsError()) {
-    std::string error = rapidjson::GetParseError_En(result.Code());
-    if (!error.empty() && error.back() == '.') error.pop_back();
-    if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
-    detail.reason = "The text is not JSON: " + error + ".";
-    detail.offset = static_cast<long long>(result.Offset());
-  } else {
-    detail.reason = "The text is not JSON the reader accepts: a string escapes a lone surrogate.";
-  }
-}
-
-// Finds where an element of the first "References" member of a JSON text starts, or an element
-// of the first "Instances" member of that element: the places a document's reader names.
-class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementLocator> {
- public:
-  ElementLocator(const std::string& text, int reference, int instance)
-      : text_(text), reference_(reference), instance_(instance) {}
-
-  long long Find() {
-    rapidjson::StringStream stream(text_.c_str());
-    stream_ = &stream;
-    rapidjson::Reader reader;
-    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
-                                                                                         *this);
-    return found_;
-  }
-
-  bool Default() { return Value(false); }
-  bool Key(const char* text, rapidjson::SizeType length, bool) {
-    key_.assign(text, length);
-    after_ = Tell();
-    return true;
-  }
-  bool StartObject() { return Value(true); }
-  bool StartArray() { return Value(true); }
-  bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool EndArray(rapidjson::SizeType) { return Close(); }
-
- private:
-  enum Role : std::uint8_t { kDocument, kReferenceList, kTarget, kInstanceList, kOther };
-
-  long long Tell() const { return static_cast<long long>(stream_->Tell()); }
-
-  // A value starts: a container (just opened) when `open`, else a scalar (just read).
-  bool Value(bool open) {
-    // The parser calls the handler for a bracket before it passes it.
-    long long start = open ? Tell() : after_;
-    if (!open) {
-      while (start < static_cast<long long>(text_.size()) &&
-             std::strchr(" \t\r\n,:", text_[start]) != nullptr) {
-        ++start;
-      }
-    }
-    Role role = kOther;
-    if (roles_.empty()) {
-      role = kDocument;
-    } else if (roles_.back() == kDocument && key_ == kReferences && !references_seen_) {
-      references_seen_ = true;
-      role = kReferenceList;
-    } else if (roles_.back() == kReferenceList && ++references_ == reference_) {
-      if (instance_ < 0 || !open) return Found(instance_ < 0 ? start : -1);
-      role = kTarget;
-    } else if (roles_.back() == kTarget && key_ == kInstances && !instances_seen_) {
-      instances_seen_ = true;
-      role = kInstanceList;
-    } else if (roles_.back() == kInstanceList && ++instances_ == instance_) {
-      return Found(start);
-    }
-    if (open) roles_.push_back(role);
-    after_ = open ? Tell() + 1 : Tell();
-    return true;
-  }
-
-  bool Close() {
-    if (!roles_.empty()) {
-      if (roles_.back() == kTarget) return Found(-1);  // the instance is not there
-      roles_.pop_back();
-    }
-    after_ = Tell() + 1;
-    return true;
-  }
-
-  bool Found(long long offset) {
-    found_ = offset;
-    return false;
-  }
-
-  const std::string& text_;
-  const int reference_;
-  const int instance_;
-  rapidjson::StringStream* stream_ = nullptr;
-  std::vector<Role> roles_;
-  std::string key_;
-  long long after_ = 0;
-  long long found_ = -1;
-  int references_ = -1;
-  int instances_ = -1;
-  bool references_seen_ = false;
-  bool instances_seen_ = false;
-};
-
-// The 1-based line and column (in characters) of `detail.offset` in `text`.
-void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
-  if (detail.offset < 0 || detail.offset > static_cast<long long>(text.size())) return;
-  const std::string_view before = text.substr(0, static_cast<std::size_t>(detail.offset));
-  const std::size_t line_start =
-      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  detail.line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-  detail.column = 1;
-  for (std::size_t i = line_start; i < before.size(); ++i) {
-    // A character per UTF-8 lead byte.
-    if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) ++detail.column;
-  }
-}
-
-// Completes the detail of a read that returned `status`; `kept` is the JSON text the document
-// read (empty when the text was read as it was parsed).
-void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail) {
-  if (SUCCEEDED(status)) {
-    // A damaged envelope whose payload still read as a table.
-    const int version = detail.version;
-    const bool enveloped = detail.enveloped;
-    detail = ReadDetail();
-    detail.version = version;
-    detail.enveloped = enveloped;
-    return;
-  }
-  if (detail.reason.empty()) {
-    detail.reason = status == E_OUTOFMEMORY ? "Memory ran out while reading the text."
-                                            : "The text was refused.";
-  }
-  if (!kept.empty() && detail.offset < 0 && detail.reference_element >= 0) {
-    detail.offset = ElementLocator(kept, detail.reference_element, detail.instance_element).Find();
-  }
-  if (!kept.empty() && detail.line == 0) SetLineAndColumn(kept, detail);
-}
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
 // moving the payload to the front of the text first. The JSON text of an envelope that opens

@@ -68,10 +68,10 @@ void AppendInstance(const XCADMappingInstance& instance, CompactWriter& out) {
     out.Raw(",\"CustomData\":");
     AppendString(custom_data, out);
   }
-  if (!FieldAccess::XSStamp(object).IsEmpty()) {
-    out.Raw(",\"XCADSynchroStamp\":");
-    AppendStamp(object, out);
-  }
+  // Written also for an empty stamp ("V3:" and nothing more): the reader refuses an entry
+  // without the member, and the versioned empty stamp reads back as it was.
+  out.Raw(",\"XCADSynchroStamp\":");
+  AppendStamp(object, out);
   out.Raw('}');
 }
 
@@ -90,10 +90,8 @@ void AppendReference(XCADMappingReference& reference, CompactWriter& out) {
   AppendString(FieldAccess::TesmoID(object), out);
   out.Raw(",\"xCADId\":");
   AppendString(FieldAccess::XCADID(object), out);
-  if (!FieldAccess::XSStamp(object).IsEmpty()) {
-    out.Raw(",\"XCADSynchroStamp\":");
-    AppendStamp(object, out);
-  }
+  out.Raw(",\"XCADSynchroStamp\":");  // also when empty, as for instances
+  AppendStamp(object, out);
   const XCADMappingInstanceList& instances = reference.GetInstances();
   if (!instances.empty()) {
     out.Raw(",\"Instances\":[");

@@ -27,16 +27,18 @@ bool HasCESPrefix(std::string_view narrow) {
 
 // The version a text's prefix carries and the bare stamp after it (-1 and the whole text when
 // it has none). The prefix is read on the narrow form of the text, which ends at its first NUL
-// character, and a cut stamp is cut from that narrow form.
+// character. The bare stamp is all that follows the prefix, a NUL character included, as a
+// stamp without a prefix is kept whole: what the writer writes, "V<version>:" and the bare
+// stamp, then reads back to the same stamp.
 int SplitVersion(std::string_view text, std::string_view& bare) {
   const std::string_view narrow = text.substr(0, text.find('\0'));
   if (HasVersionedPrefix(narrow)) {
     // A version of several digits reads as its first digit (see the header).
-    bare = narrow.substr(3);
+    bare = text.substr(3);
     return narrow[1] - '0';
   }
   if (HasCESPrefix(narrow)) {
-    bare = narrow.substr(kCESPrefix.size());
+    bare = text.substr(kCESPrefix.size());
     return 0;
   }
   bare = text;

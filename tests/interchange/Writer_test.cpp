@@ -67,15 +67,52 @@ TEST(Writer, MembersInTheWritersOrder) {
             Json("{'version':12,'References':["
                  "{'IsLocal':false,'TesmoId':'TR','xCADId':'R','XCADSynchroStamp':'V3:QUJDREVG',"
                  "'Instances':[{'xCADId':'I','TesmoId':'TI','IsLocal':true,'RefId':'',"
-                 "'CustomData':''},{'xCADId':'','TesmoId':'TJ','IsLocal':false,'RefId':'R',"
-                 "'CustomData':'data','XCADSynchroStamp':'V0:SUky'}]},"
+                 "'CustomData':'','XCADSynchroStamp':'V3:'},{'xCADId':'','TesmoId':'TJ',"
+                 "'IsLocal':false,'RefId':'R','CustomData':'data','XCADSynchroStamp':'V0:SUky'}]},"
                  "{'CustomData':'','IsLocal':true,'TesmoId':'','xCADId':'',"
                  "'XCADSynchroStamp':'V0:QUJD'},"
-                 "{'CustomData':'x','IsLocal':true,'TesmoId':'TU','xCADId':'U'}]}"));
-  // An entry written without a stamp does not read back: here the first instance.
+                 "{'CustomData':'x','IsLocal':true,'TesmoId':'TU','xCADId':'U',"
+                 "'XCADSynchroStamp':'V3:'}]}"));
+}
+
+// Stamps that ordinary input leaves empty or odd: what the writer writes for a table the reader
+// accepted reads back to the same table.
+TEST(Writer, TablesWithEmptyOrOddStampsReadBack) {
+  const struct {
+    const char* name;
+    std::string members;  // the stamp keys of the reference and of its instance
+  } cases[] = {
+      {"prefix only", "'XCADSynchroStamp':'V3:'"},
+      {"CE-derived prefix only", "'XCADSynchroStamp':'V0XSS:'"},
+      {"version 9, prefix only", "'XCADSynchroStamp':'V9:'"},
+      {"escaped NUL, unversioned", "'XCADSynchroStamp':'QU\\u0000JD'"},
+      {"escaped NUL after a prefix", "'XCADSynchroStamp':'V2:QU\\u0000JD'"},
+      {"unversioned, set flag", "'XCADSynchroStamp':'QUJD','IsSetXSS':true"},
+      {"CE stamp only", "'XCADSynchroStamp':'','CEStamp':'CESv1(x\\'0102\\')'"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = Json(
+        "{'version':12,'References':[{'xCADId':'A','TesmoId':'TA','IsLocal':false," + c.members +
+        ",'Instances':[{'xCADId':'I','TesmoId':'TI','RefId':'A','IsLocal':true," + c.members +
+        "}]},{'xCADId':'B','TesmoId':'TB','IsLocal':true,'XCADSynchroStamp':'','CEStamp':'x'}]}");
+    XCADMappingTable table;
+    ASSERT_EQ(Read(text, table), S_OK) << c.name;
+    XCADMappingTable back;
+    ASSERT_EQ(Read(Write(table), back), S_OK) << c.name;
+    EXPECT_EQ(Describe(back), Describe(table)) << c.name;
+  }
+
+  // A CE derivation that failed leaves an empty stamp of version 0.
+  XCADMappingTable table;
+  XCADMappingReference failed = Reference("C", "TC", "", "null", true);
+  XCADPrivateAccess::GetPrivate(failed)->SetXSSVersion(0);
+  XCADMappingInstance failed_instance = Instance("CI", "TCI", "", "C", "null", true);
+  XCADPrivateAccess::GetPrivate(failed_instance)->SetXSSVersion(0);
+  ASSERT_EQ(failed.AddInstance(failed_instance), S_OK);
+  ASSERT_EQ(table.AddReference(failed), S_OK);
   XCADMappingTable back;
-  EXPECT_EQ(Read(Write(table), back), E_FAIL);
-  EXPECT_TRUE(back.GetReferences().empty());
+  ASSERT_EQ(Read(Write(table), back), S_OK);
+  EXPECT_EQ(Describe(back), Describe(table));
 }
 
 // The same members put into the JSON model in the writer's order.

@@ -68,6 +68,8 @@ TEST(XSSVersioningNodeTest, StampParserTable) {
       {ce.c_str(), "\"V3:QUJDREVG\"", "false", 3, "QUJDREVG"},
       {ce.c_str(), "\"V0XSS:QUJDREVG\"", "true", 0, "QUJDREVG"},
       {nullptr, "\"V0:QUJDREVG\"", "true", 0, "QUJDREVG"},
+      {nullptr, "\"V3:\"", nullptr, 3, ""},  // what the writer writes for an empty stamp
+      {ce.c_str(), "\"V0XSS:\"", nullptr, 0, ""},
       // An unversioned stamp equal to the CE-derived one: 0, even with "IsSetXSS" true.
       {ce.c_str(), "\"$Dc\"", "true", 0, "$Dc"},
       {nullptr, "\"$D0\"", "true", 0, "$D0"},  // no CE stamp: derived from the empty text

@@ -557,6 +557,10 @@ void Report(benchmark::State& state, const char* name, double value, double aim,
 
 void BM_Aims(benchmark::State& state) {
   for (auto _ : state) {
+    // The small-object figures first, before the large tables fill the heap.
+    const double stamps = StampsPerSecond();
+    const double library_digests = LibraryDigestsPerSecond();
+    const double openssl_digests = OpenSslDigestsPerSecond();
     const Texts& small = TextsFor(kPairs, 100000);
     const Texts& large = TextsFor(kPairs, 1000000);
     auto small_table = MakeTable(kPairs, 100000);
@@ -569,9 +573,6 @@ void BM_Aims(benchmark::State& state) {
     const PythonFigures python = RunPython(small.envelope);
     const ReadMemory memory = MeasureReadMemory(large.envelope);
     const double peak_ratio = memory.peak_mb * 1024 * 1024 / static_cast<double>(large.json.size());
-    const double stamps = StampsPerSecond();
-    const double library_digests = LibraryDigestsPerSecond();
-    const double openssl_digests = OpenSslDigestsPerSecond();
 
     std::printf("\nAims (100,000 entries: JSON %.1f MB, envelope %.1f MB)\n",
                 static_cast<double>(small.json.size()) / 1e6,

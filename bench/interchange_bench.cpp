@@ -573,6 +573,13 @@ void BM_Aims(benchmark::State& state) {
     const PythonFigures python = RunPython(small.envelope);
     const ReadMemory memory = MeasureReadMemory(large.envelope);
     const double peak_ratio = memory.peak_mb * 1024 * 1024 / static_cast<double>(large.json.size());
+    // What a reader that streamed the inflated bytes into the parser would add at most: the
+    // read of the plain text, whose buffer exists before the read (so its memory is not counted),
+    // plus the compressed bytes it would hold during the whole parse.
+    const ReadMemory plain = MeasureReadMemory(large.json);
+    const double streamed_ratio =
+        (plain.peak_mb * 1024 * 1024 + static_cast<double>(PayloadBytes(large.envelope))) /
+        static_cast<double>(large.json.size());
 
     std::printf("\nAims (100,000 entries: JSON %.1f MB, envelope %.1f MB)\n",
                 static_cast<double>(small.json.size()) / 1e6,
@@ -582,6 +589,7 @@ void BM_Aims(benchmark::State& state) {
                 python.opened ? "" : " (Python could NOT open the envelope)");
     std::printf("  1,000,000 entries: read %.1f ms, write %.1f ms; peak %.1f MB, table %.1f MB\n",
                 read_large, write_large, memory.peak_mb, memory.table_mb);
+    std::printf("  a streamed read would peak at about %.2f times the JSON text\n", streamed_ratio);
     std::printf("  stamps %.0f/s; digest+Base64 library %.0f/s, OpenSSL loop %.0f/s\n", stamps,
                 library_digests, openssl_digests);
     Report(state, "read_per_python", read_small / python.read_ms, 0.25, true);

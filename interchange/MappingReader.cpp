@@ -922,7 +922,7 @@ class TableHandler {
           if (object) return HandBack();
           role = kReferenceArray;
           writer_.emplace(*table_, 0, &staged_);
-          after_element_ = Past();
+          if (detail_ != nullptr) after_element_ = Past();
         }
         root_key_ = kRootOther;
         break;
@@ -935,9 +935,11 @@ class TableHandler {
           break;
         }
         role = kReference;
-        reference_start_ = Opening();
-        instance_element_ = -1;
-        notes_.NewReference();
+        if (detail_ != nullptr) {
+          reference_start_ = Opening();
+          instance_element_ = -1;
+          notes_.NewReference();
+        }
         reference_fields_ = Fields();
         instances_ = XCADMappingInstanceList();
         instance_checker_.Reset();
@@ -950,7 +952,7 @@ class TableHandler {
           reference_fields_.instances.kind = FieldValue::kOther;
           role = kInstanceArray;
           slot_ = nullptr;
-          after_instance_ = Past();
+          if (detail_ != nullptr) after_instance_ = Past();
           break;
         }
         Fill(reference_fields_, reference_texts_, FieldValue::kOther, {}, false);
@@ -964,7 +966,7 @@ class TableHandler {
           break;
         }
         role = kInstance;
-        instance_start_ = Opening();
+        if (detail_ != nullptr) instance_start_ = Opening();
         instance_fields_ = Fields();
         break;
       case kInstance:
@@ -985,11 +987,11 @@ class TableHandler {
         return true;
       case kReference:
         FinishReferenceNode();
-        after_element_ = Past();
+        if (detail_ != nullptr) after_element_ = Past();
         return true;
       case kInstance:
         FinishInstanceNode();
-        after_instance_ = Past();
+        if (detail_ != nullptr) after_instance_ = Past();
         return true;
       default:
         return true;

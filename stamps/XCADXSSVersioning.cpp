@@ -26,18 +26,18 @@ bool HasCESPrefix(std::string_view narrow) {
 }
 
 // The version a text's prefix carries and the bare stamp after it (-1 and the whole text when
-// it has none). The prefix is read on the narrow form of the text, which ends at its first NUL
-// character. The bare stamp is all that follows the prefix, a NUL character included, as a
-// stamp without a prefix is kept whole: what the writer writes, "V<version>:" and the bare
-// stamp, then reads back to the same stamp.
+// it has none). The prefixes are those of the narrow form of the text, which ends at its first
+// NUL character: a NUL matches none of their characters, so the tests need not look for it.
+// The bare stamp is all that follows the prefix, a NUL character included, as a stamp without
+// a prefix is kept whole: what the writer writes, "V<version>:" and the bare stamp, then reads
+// back to the same stamp.
 int SplitVersion(std::string_view text, std::string_view& bare) {
-  const std::string_view narrow = text.substr(0, text.find('\0'));
-  if (HasVersionedPrefix(narrow)) {
+  if (HasVersionedPrefix(text)) {
     // A version of several digits reads as its first digit (see the header).
     bare = text.substr(3);
-    return narrow[1] - '0';
+    return text[1] - '0';
   }
-  if (HasCESPrefix(narrow)) {
+  if (HasCESPrefix(text)) {
     bare = text.substr(kCESPrefix.size());
     return 0;
   }

@@ -1,17 +1,18 @@
 // The compressed envelope: "V<version>:<utf8 size>:" followed by the Base64 text of the
 // compressed UTF-8 bytes of a JSON mapping text.
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <exception>
 #include <new>
 #include <string>
 
+#include "CodecsInternal.h"
 #include "MappingEnvelopeInternal.h"
 #include "MappingJsonInternal.h"
+#include "StatusBoundaryInternal.h"
+#include "VRNGetEnv.h"
 #include "VRNSysCompress.h"
 #include "XCADLogger.h"
 #include "XCADLoggerInternal.h"
@@ -25,6 +26,12 @@ constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
 
 void Log(const char* message) { XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString()); }
 
+void AppendNumber(std::uint64_t value, std::string& out) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
 void LogNumber(const char* prefix, std::uint64_t value) {
   if (!xcad::diagnostics::LogLinesWanted()) return;
   VRNUnicodeString number;
@@ -32,14 +39,29 @@ void LogNumber(const char* prefix, std::uint64_t value) {
   XCADLogger::log(VRNUnicodeString(prefix) + number, VRNUnicodeString());
 }
 
+// The limit set by "XCAD_MAX_TEXT_BYTES", read once: a decimal number of bytes from 1 to the
+// largest size an envelope can announce; an unset variable or any other text keeps that largest
+// size.
+std::uint64_t ReadTextLimit() {
+  const char* text = VRNGetEnv("XCAD_MAX_TEXT_BYTES");
+  if (text == nullptr || *text == '\0') return kLargestSize;
+  std::uint64_t value = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return kLargestSize;
+    value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+    if (value > static_cast<std::uint64_t>(kLargestSize)) return kLargestSize;
+  }
+  return value > 0 ? value : kLargestSize;
+}
+
 // Frees a buffer that a platform converter allocated.
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Compresses `utf8` and encodes the result; `base64` receives the converter's buffer.
-HRESULT CompressCore(const std::string& utf8, std::unique_ptr<char, FreeDeleter>& base64,
-                     std::size_t& base64_length) {
+// Compresses `utf8` into `compressed`, logging the two size lines.
+HRESULT CompressCore(const std::string& utf8, std::unique_ptr<unsigned char[]>& compressed,
+                     std::uint32_t& compressed_length) {
   const std::size_t length = utf8.size();
   // Sizes are 32-bit counts for the compressor, and the reader takes at most a signed 32-bit
   // size: a longer text is not wrapped (the writer then returns it plain).
@@ -48,13 +70,13 @@ HRESULT CompressCore(const std::string& utf8, std::unique_ptr<char, FreeDeleter>
     return VRNZ_E_INSUFFICIENTBUFFER;
   }
   const std::uint32_t bound = VRNSysCompressBound(static_cast<std::uint32_t>(length));
-  std::unique_ptr<unsigned char[]> compressed(new (std::nothrow) unsigned char[bound]);
+  compressed.reset(new (std::nothrow) unsigned char[bound]);
   if (!compressed) {
     Log("COMPRESSION FAILED");
     return VRNZ_E_OUTOFMEMORY;
   }
-  std::uint32_t compressed_length = bound;
-  HRESULT status =
+  compressed_length = bound;
+  const HRESULT status =
       VRNSysCompress(reinterpret_cast<const unsigned char*>(utf8.data()),
                      static_cast<std::uint32_t>(length), compressed.get(), &compressed_length);
   if (FAILED(status)) {
@@ -63,10 +85,6 @@ HRESULT CompressCore(const std::string& utf8, std::unique_ptr<char, FreeDeleter>
   }
   LogNumber("UNCOMPRESSED SIZE IS: ", length);
   LogNumber("COMPRESSED SIZE IS: ", compressed_length);
-  char* text = nullptr;
-  status = ZEBSysConverter::ConvertToBase64(compressed.get(), compressed_length, text);
-  base64.reset(text);
-  if (SUCCEEDED(status)) base64_length = text != nullptr ? std::char_traits<char>::length(text) : 0;
   return status;
 }
 
@@ -94,30 +112,63 @@ bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix) {
 }
 
 HRESULT CompressToBase64(const std::string& utf8, std::string& base64) {
-  std::unique_ptr<char, FreeDeleter> text;
-  std::size_t length = 0;
-  const HRESULT status = CompressCore(utf8, text, length);
-  if (SUCCEEDED(status)) base64.assign(text.get(), length);
+  std::unique_ptr<unsigned char[]> compressed;
+  std::uint32_t length = 0;
+  HRESULT status = CompressCore(utf8, compressed, length);
+  if (FAILED(status)) return status;
+  char* text = nullptr;
+  status = ZEBSysConverter::ConvertToBase64(compressed.get(), length, text);
+  const std::unique_ptr<char, FreeDeleter> owned(text);
+  if (SUCCEEDED(status)) base64.assign(text != nullptr ? text : "");
   return status;
 }
 
 HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& envelope) {
-  std::unique_ptr<char, FreeDeleter> text;
-  std::size_t length = 0;
-  const HRESULT status = CompressCore(utf8, text, length);
+  std::unique_ptr<unsigned char[]> compressed;
+  std::uint32_t length = 0;
+  const HRESULT status = CompressCore(utf8, compressed, length);
   if (FAILED(status)) return status;
+  // The Base64 text is written straight after the prefix.
   std::string out;
-  out.reserve(length + 32);
+  const std::size_t text_length = xcad::codecs::Base64Length(length);
+  out.reserve(text_length + 32);
   AppendEnvelopePrefix(version, utf8.size(), out);
-  out.append(text.get(), length);
+  const std::size_t start = out.size();
+  out.resize(start + text_length);
+  xcad::codecs::EncodeBase64(compressed.get(), length, out.data() + start);
   envelope = std::move(out);
   return status;
 }
 
 void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out) {
-  char prefix[64];
-  const int n = std::snprintf(prefix, sizeof prefix, "V%d:%" PRIu64 ":", version, size);
-  out.append(prefix, static_cast<std::size_t>(n));
+  out += 'V';
+  if (version < 0) {
+    out += '-';
+    AppendNumber(static_cast<std::uint64_t>(-static_cast<std::int64_t>(version)), out);
+  } else {
+    AppendNumber(static_cast<std::uint64_t>(version), out);
+  }
+  out += ':';
+  AppendNumber(size, out);
+  out += ':';
+}
+
+std::uint64_t MaxTextBytes() {
+  static const std::uint64_t limit = ReadTextLimit();
+  return limit;
+}
+
+bool TextSizeAllowed(std::uint64_t size) {
+  if (size <= MaxTextBytes()) return true;
+  if (xcad::diagnostics::LogLinesWanted()) {
+    std::string line = "MAPPING TEXT OF ";
+    AppendNumber(size, line);
+    line += " BYTES EXCEEDS THE LIMIT OF ";
+    AppendNumber(MaxTextBytes(), line);
+    line += " BYTES (XCAD_MAX_TEXT_BYTES)";
+    XCADLogger::log(VRNUnicodeString(std::move(line)), VRNUnicodeString());
+  }
+  return false;
 }
 
 std::uint64_t InflateBound(std::uint64_t compressed) {
@@ -125,32 +176,38 @@ std::uint64_t InflateBound(std::uint64_t compressed) {
   return compressed * 1032 + 4096;
 }
 
-HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out) {
+namespace {
+
+// Decodes and inflates `payload` into a buffer that `allocate(capacity)` provides (a pointer
+// to at least `capacity` bytes, or null when it cannot); `finish(length)` is told the inflated
+// length on success.
+template <typename Allocate, typename Finish>
+HRESULT Inflate(const char* payload, std::uint64_t size, Allocate allocate, Finish finish) {
+  // A size that no reader could hold, or more than the site allows, is refused before any
+  // memory is taken for it.
+  if (size > static_cast<std::uint64_t>(kLargestSize)) return E_FAIL;
+  if (!TextSizeAllowed(size)) return E_FAIL;
   unsigned char* raw = nullptr;
   std::size_t count = 0;
   const HRESULT decoded = ZEBSysConverter::ConvertFromBase64(payload, raw, count);
   std::unique_ptr<unsigned char, FreeDeleter> bytes(raw);
   if (FAILED(decoded)) return decoded;
-  // A size that no reader could hold is refused like an empty one.
-  if (size > static_cast<std::uint64_t>(kLargestSize) ||
-      count > std::numeric_limits<std::uint32_t>::max()) {
-    return E_FAIL;
-  }
+  if (count > std::numeric_limits<std::uint32_t>::max()) return E_FAIL;
   // The announced size is the output size of an honest envelope; a damaged or hostile one may
   // announce far more than its payload can hold, so the buffer never exceeds what the payload
   // can inflate to.
-  const std::uint64_t capacity = std::min<std::uint64_t>(size, InflateBound(count));
-  std::string buffer;
-  try {
-    buffer.resize(static_cast<std::size_t>(capacity));
-  } catch (const std::bad_alloc&) {
+  const auto capacity =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, InflateBound(count)));
+  unsigned char* buffer = nullptr;
+  const HRESULT sized = xcad::StatusBoundary([&] { buffer = allocate(capacity); });
+  if (FAILED(sized) || buffer == nullptr) {
     Log("DECOMPRESSION");
     Log("VRNZ_E_OUTOFMEMORY");
     return VRNZ_E_OUTOFMEMORY;
   }
   std::uint32_t length = static_cast<std::uint32_t>(capacity);
-  const HRESULT status = VRNSysUncompress(bytes.get(), static_cast<std::uint32_t>(count),
-                                          reinterpret_cast<unsigned char*>(buffer.data()), &length);
+  const HRESULT status =
+      VRNSysUncompress(bytes.get(), static_cast<std::uint32_t>(count), buffer, &length);
   bytes.reset();
   if (FAILED(status)) {
     Log("DECOMPRESSION");
@@ -159,9 +216,40 @@ HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out)
     if (status == VRNZ_E_BADDATA) Log("VRNZ_E_BADDATA");
     return status;
   }
-  buffer.resize(length);
-  out = std::move(buffer);
+  finish(length);
   return status;
+}
+
+}  // namespace
+
+HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out) {
+  std::string buffer;
+  return Inflate(
+      payload, size,
+      [&](std::size_t capacity) {
+        buffer.resize(capacity);
+        return reinterpret_cast<unsigned char*>(buffer.data());
+      },
+      [&](std::size_t length) {
+        buffer.resize(length);
+        out = std::move(buffer);
+      });
+}
+
+HRESULT InflateBase64(const char* payload, std::uint64_t size, InflatedText& out) {
+  // The inflater fills the buffer: it is not cleared first.
+  std::unique_ptr<char[]> buffer;
+  return Inflate(
+      payload, size,
+      [&](std::size_t capacity) {
+        buffer = std::make_unique_for_overwrite<char[]>(capacity + 1);
+        return reinterpret_cast<unsigned char*>(buffer.get());
+      },
+      [&](std::size_t length) {
+        buffer[length] = '\0';
+        out.data = std::move(buffer);
+        out.size = length;
+      });
 }
 
 }  // namespace xcad::interchange
@@ -170,23 +258,19 @@ using namespace xcad::interchange;
 
 HRESULT XCADMappingParser::CompressMT(const VRNUnicodeString& json, VRNUnicodeString& output,
                                       std::uint64_t& size) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::string base64;
     const HRESULT status = CompressToBase64(json.Utf8(), base64);
     if (FAILED(status)) return status;
     size = json.Utf8().size();
     output = VRNUnicodeString(std::move(base64));
     return status;
-  } catch (const std::bad_alloc&) {
-    return VRNZ_E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
                                                 VRNUnicodeString& output) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::uint64_t size = 0;
     HRESULT status = CompressMT(json, output, size);
     if (FAILED(status)) return status;
@@ -216,11 +300,7 @@ HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
       XCADLogger::log(output, VRNUnicodeString());
     }
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return VRNZ_E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT XCADMappingParser::FormatMappingTable(const VRNUnicodeString& json,
@@ -230,7 +310,7 @@ HRESULT XCADMappingParser::FormatMappingTable(const VRNUnicodeString& json,
 
 HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnicodeString& output,
                                         std::uint64_t size) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     std::string text;
     const HRESULT status = InflateBase64(payload.ConvertToChar(), size, text);
     if (FAILED(status)) return status;
@@ -240,11 +320,7 @@ HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnic
       XCADLogger::log(output, VRNUnicodeString());
     }
     return status;
-  } catch (const std::bad_alloc&) {
-    return VRNZ_E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
+  });
 }
 
 std::uint64_t XCADMappingParser::GetSizeRemovePrefix(VRNUnicodeString& text) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "VRNStatus.h"
@@ -34,9 +35,28 @@ HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& en
 void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out);
 
 /// Decodes the Base64 text `payload` (NUL-terminated) and inflates it into `out`, which
-/// receives the UTF-8 bytes. `size` is the announced size. Logs as the envelope's opening does,
+/// receives the UTF-8 bytes. `size` is the announced size; a size above MaxTextBytes() is
+/// refused with E_FAIL before anything is decoded. Logs as the envelope's opening does,
 /// except the "DECOMPRESSED STRING:" lines, which the caller writes.
 HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out);
+
+/// Inflated UTF-8 bytes, NUL-terminated after `size` bytes.
+struct InflatedText {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+
+/// InflateBase64 into a buffer that the inflater fills (never cleared first): for the reader,
+/// which parses the bytes where they are.
+HRESULT InflateBase64(const char* payload, std::uint64_t size, InflatedText& out);
+
+/// The largest mapping text, in UTF-8 bytes, that the library inflates or loads: the value of
+/// "XCAD_MAX_TEXT_BYTES" (read once; 1 to 2147483647), else 2147483647.
+std::uint64_t MaxTextBytes();
+
+/// True when a text of `size` bytes may be inflated or loaded; otherwise logs one line that
+/// names the size and the limit, and answers false.
+bool TextSizeAllowed(std::uint64_t size);
 
 /// The largest output a deflate stream of `compressed` bytes can inflate to, with slack.
 std::uint64_t InflateBound(std::uint64_t compressed);

@@ -13,7 +13,9 @@
 
 namespace xcad::interchange {
 
-/// An open-addressing hash set of texts. It holds views: the texts must outlive the set.
+/// An open-addressing hash set of the texts of numbered entries. A slot holds only the text's
+/// hash and the entry's number (8 bytes), so that the set of a large table stays small enough to
+/// stay in cache; a text is read, through `text_of(entry)`, only when the hashes match.
 class IdSet {
  public:
   /// A place in the set found by Find: where the text is, or where it would go.
@@ -33,37 +35,34 @@ class IdSet {
   }
 
   /// Where `text` is or would go. The set must have room (Reserve).
-  Position Find(std::string_view text) const {
+  template <typename TextOf>
+  Position Find(std::string_view text, const TextOf& text_of) const {
     const std::uint32_t tag = Tag(text);
     for (std::size_t i = tag & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.tag == 0) return Position{i, tag, false};
-      if (slot.tag == tag && slot.size == text.size() &&
-          std::memcmp(slot.data, text.data(), text.size()) == 0) {
-        return Position{i, tag, true};
-      }
+      if (slot.tag == tag && text_of(slot.entry) == text) return Position{i, tag, true};
     }
   }
 
-  /// Adds `text` at the position Find gave for it (when not found).
-  void Place(const Position& position, std::string_view text) {
-    slots_[position.index] =
-        Slot{text.data(), static_cast<std::uint32_t>(text.size()), position.tag};
+  /// Adds entry `entry` at the position Find gave for its text (when not found).
+  void Place(const Position& position, std::uint32_t entry) {
+    slots_[position.index] = Slot{position.tag, entry};
     ++count_;
   }
 
-  /// Adds `text`, which may be there already (it is then found either way).
-  void Insert(std::string_view text) {
+  /// Adds entry `entry`, whose text may be there already (it is then found either way).
+  template <typename TextOf>
+  void Insert(std::string_view text, std::uint32_t entry, const TextOf& text_of) {
     Reserve(1);
-    const Position position = Find(text);
-    if (!position.found) Place(position, text);
+    const Position position = Find(text, text_of);
+    if (!position.found) Place(position, entry);
   }
 
  private:
   struct Slot {
-    const char* data = nullptr;
-    std::uint32_t size = 0;
     std::uint32_t tag = 0;  // the text's hash, never 0; 0 marks a free slot
+    std::uint32_t entry = 0;
   };
 
   // The hash of a text, which also places it: growing the set then reads no text again.
@@ -92,31 +91,45 @@ class IdSet {
 
 /// The XCAD and Tesmo identifiers used in one list, for the refusal rule of mapping objects:
 /// an entry is a duplicate when its XCAD identifier or its Tesmo identifier is already used.
+/// Entries are numbered by the caller; `Entries` gives their texts: `XCADID(entry)` and
+/// `TesmoID(entry)`, as string views.
+template <typename Entries>
 class PairIndex {
  public:
+  explicit PairIndex(Entries entries) : entries_(entries) {}
+
   /// Prepares room for `count` more entries.
   void Reserve(std::size_t count) {
     xcad_ids_.Reserve(count);
     tesmo_ids_.Reserve(count);
   }
   /// Adds an entry already in the list (duplicates among them are kept as they are).
-  void Insert(std::string_view xcad_id, std::string_view tesmo_id) {
-    xcad_ids_.Insert(xcad_id);
-    tesmo_ids_.Insert(tesmo_id);
+  void Insert(std::uint32_t entry) {
+    xcad_ids_.Insert(entries_.XCADID(entry), entry, XCADIDs());
+    tesmo_ids_.Insert(entries_.TesmoID(entry), entry, TesmoIDs());
   }
-  /// Adds the entry unless one of its identifiers is in use; false when refused.
-  bool TryInsert(std::string_view xcad_id, std::string_view tesmo_id) {
+  /// Adds entry `entry`, with these identifiers, unless one of them is in use; false when
+  /// refused.
+  bool TryInsert(std::string_view xcad_id, std::string_view tesmo_id, std::uint32_t entry) {
     Reserve(1);
-    const IdSet::Position x = xcad_ids_.Find(xcad_id);
+    const IdSet::Position x = xcad_ids_.Find(xcad_id, XCADIDs());
     if (x.found) return false;
-    const IdSet::Position t = tesmo_ids_.Find(tesmo_id);
+    const IdSet::Position t = tesmo_ids_.Find(tesmo_id, TesmoIDs());
     if (t.found) return false;
-    xcad_ids_.Place(x, xcad_id);
-    tesmo_ids_.Place(t, tesmo_id);
+    xcad_ids_.Place(x, entry);
+    tesmo_ids_.Place(t, entry);
     return true;
   }
 
  private:
+  auto XCADIDs() const {
+    return [this](std::uint32_t entry) { return entries_.XCADID(entry); };
+  }
+  auto TesmoIDs() const {
+    return [this](std::uint32_t entry) { return entries_.TesmoID(entry); };
+  }
+
+  Entries entries_;
   IdSet xcad_ids_;
   IdSet tesmo_ids_;
 };

@@ -235,9 +235,6 @@ int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
 
 std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
 
-// An identifier or key quoted for a reason sentence.
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 const char kNoStamp[] =
     "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";
 
@@ -261,23 +258,7 @@ std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance)
     need_flag(fields.is_set, kIsSetXSS);
   }
   if (instance ? rules.instance_stamp : rules.reference_stamp) need_text(fields.stamp, kStamp);
-  if (missing.empty()) return kNoStamp;
-  std::sort(missing.begin(), missing.end());
-  std::string reason =
-      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
-  for (std::size_t i = 0; i < missing.size(); ++i) {
-    if (i > 0) reason += ", ";
-    reason += Quoted(missing[i]);
-  }
-  return reason + " (missing or not of its type)";
-}
-
-// How a reason names an element: its XCAD identifier when it has one, and its place.
-std::string Subject(const char* kind, const Fields& fields, int element, const char* array) {
-  std::string subject = kind;
-  std::string_view id;
-  if (AsString(fields.xcad_id, id)) subject += " " + Quoted(id);
-  return subject + " (element " + std::to_string(element + 1) + " of " + array + ")";
+  return missing.empty() ? kNoStamp : MissingKeysReason(std::move(missing));
 }
 
 // Room made up front for the elements of an array about to be read. A hostile text can hold
@@ -285,14 +266,21 @@ std::string Subject(const char* kind, const Fields& fields, int element, const c
 // with what is really accepted.
 std::size_t Expected(std::size_t elements) { return std::min<std::size_t>(elements, 4096); }
 
-// The identifiers of the instances a reference already lists.
-void IndexInstances(const XCADMappingInstanceList& list, std::size_t extra, PairIndex& index) {
-  index.Reserve(list.size() + Expected(extra));
-  for (const XCADMappingInstance& instance : list) {
-    const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
-    index.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
+// The identifiers of entry `e` of a list being filled: the first `head_size` entries are those
+// of `head` (the list held before the read, when the new ones are staged), the others those of
+// `tail`.
+template <typename List>
+struct ListTexts {
+  const List* head;
+  std::size_t head_size;
+  const List* tail;
+
+  const XCADMappingPrivateObject& At(std::uint32_t e) const {
+    return FieldAccess::Object(e < head_size ? (*head)[e] : (*tail)[e - head_size]);
   }
-}
+  std::string_view XCADID(std::uint32_t e) const { return View(FieldAccess::XCADID(At(e))); }
+  std::string_view TesmoID(std::uint32_t e) const { return View(FieldAccess::TesmoID(At(e))); }
+};
 
 template <typename List>
 void Grow(List& list, std::size_t extra) {
@@ -302,37 +290,52 @@ void Grow(List& list, std::size_t extra) {
   }
 }
 
+// The duplicate rule of one reference's instance list. Most references list a few instances:
+// their lists are walked, which touches memory the reader has just written. A list that grows
+// past kWalkedInstances gets an index of its identifiers, so that long lists stay linear.
+class InstanceChecker {
+ public:
+  static constexpr std::size_t kWalkedInstances = 16;
+
+  // Forgets the list it was checking.
+  void Reset() { index_.reset(); }
+
+  // True when an instance with these identifiers may join `list` (it is then counted as
+  // added); false when one of them is in use.
+  bool Admit(const XCADMappingInstanceList& list, std::string_view xcad_id,
+             std::string_view tesmo_id) {
+    if (!index_) {
+      if (list.size() < kWalkedInstances) {
+        for (const XCADMappingInstance& instance : list) {
+          const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
+          if (View(FieldAccess::XCADID(object)) == xcad_id ||
+              View(FieldAccess::TesmoID(object)) == tesmo_id) {
+            return false;
+          }
+        }
+        return true;
+      }
+      index_.emplace(Texts{&list, 0, &list});
+      index_->Reserve(list.size() * 2);
+      for (std::size_t i = 0; i < list.size(); ++i) index_->Insert(static_cast<std::uint32_t>(i));
+    }
+    return index_->TryInsert(xcad_id, tesmo_id, static_cast<std::uint32_t>(list.size()));
+  }
+
+ private:
+  using Texts = ListTexts<XCADMappingInstanceList>;
+  std::optional<PairIndex<Texts>> index_;
+};
+
 // Appends `instance` to `list` unless its identifiers are in use; false when refused.
-bool AppendInstance(XCADMappingInstance&& instance, XCADMappingInstanceList& list,
-                    PairIndex& index) {
-  const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
-  if (!index.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+bool AppendInstance(std::shared_ptr<XCADMappingPrivateInstance>&& instance,
+                    XCADMappingInstanceList& list, InstanceChecker& checker) {
+  if (!checker.Admit(list, View(FieldAccess::XCADID(*instance)),
+                     View(FieldAccess::TesmoID(*instance)))) {
     return false;
   }
-  list.push_back(std::move(instance));
+  FieldAccess::Append(list, std::move(instance));
   return true;
-}
-
-// Why AppendInstance refused `instance` from `list`, naming the instance it clashes with.
-std::string ExplainInstanceClash(const XCADMappingInstance& instance,
-                                 const XCADMappingInstanceList& list) {
-  const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
-  for (const XCADMappingInstance& held : list) {
-    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
-    if (View(FieldAccess::XCADID(other)) == View(FieldAccess::XCADID(object))) {
-      return "repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
-             " of an earlier instance (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(other))) + ")";
-    }
-  }
-  for (const XCADMappingInstance& held : list) {
-    const XCADMappingPrivateObject& other = FieldAccess::Object(held);
-    if (View(FieldAccess::TesmoID(other)) == View(FieldAccess::TesmoID(object))) {
-      return "repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
-             " of instance " + Quoted(View(FieldAccess::XCADID(other)));
-    }
-  }
-  return "is refused by its reference";
 }
 
 // The reference list of a table being filled, with the identifiers in use and whether a root
@@ -343,76 +346,53 @@ class TableWriter {
   // later), else to the table's list.
   TableWriter(XCADMappingTable& table, std::size_t extra,
               XCADMappingReferenceList* staging = nullptr)
-      : list_(table.GetReferences()), target_(staging != nullptr ? *staging : list_) {
-    index_.Reserve(list_.size() + Expected(extra));
-    for (const XCADMappingReference& reference : list_) {
-      const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
-      index_.Insert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)));
-      has_root_ = has_root_ || !object.GetIsLocal();
+      : list_(table.GetReferences()),
+        target_(staging != nullptr ? *staging : list_),
+        head_size_(staging != nullptr ? table.GetReferences().size() : 0),
+        index_(Texts{&table.GetReferences(), head_size_, &target_}) {
+    const XCADMappingReferenceList& list = table.GetReferences();
+    index_.Reserve(list.size() + Expected(extra));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      index_.Insert(static_cast<std::uint32_t>(i));
+      has_root_ = has_root_ || !FieldAccess::Object(list[i]).GetIsLocal();
     }
     Grow(target_, extra);
   }
 
   // Appends `reference` unless the table refuses it; false when refused.
-  bool Append(XCADMappingReference&& reference) {
-    const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
+  bool Append(std::shared_ptr<XCADMappingPrivateReference>&& reference) {
+    const XCADMappingPrivateObject& object = *reference;
     const bool is_root = !object.GetIsLocal();
     if (has_root_ && is_root) return false;
-    if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)))) {
+    const auto entry = static_cast<std::uint32_t>(head_size_ + target_.size());
+    if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)),
+                          entry)) {
       return false;
     }
-    target_.push_back(std::move(reference));
+    FieldAccess::Append(target_, std::move(reference));
     has_root_ = has_root_ || is_root;
     return true;
   }
 
-  // Why Append refused `reference`, naming the reference it clashes with (checked in Append's
-  // order: the root, then the XCAD identifier, then the PLM identifier).
-  std::string Explain(const XCADMappingReference& reference) const {
-    const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
-    const std::string_view xcad_id = View(FieldAccess::XCADID(object));
-    const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
-    auto find = [&](auto clashes) -> const XCADMappingPrivateObject* {
-      for (const XCADMappingReferenceList* list : {&list_, &target_}) {
-        for (const XCADMappingReference& held : *list) {
-          if (clashes(FieldAccess::Object(held))) return &FieldAccess::Object(held);
-        }
-        if (&target_ == &list_) break;
-      }
-      return nullptr;
-    };
-    auto name = [](const XCADMappingPrivateObject* other) {
-      return Quoted(View(FieldAccess::XCADID(*other)));
-    };
-    if (!object.GetIsLocal()) {
-      if (const auto* root = find([](const auto& other) { return !other.GetIsLocal(); })) {
-        return "is a second root reference (\"IsLocal\" false): reference " + name(root) +
-               " is the root";
-      }
-    }
-    if (const auto* other =
-            find([&](const auto& other) { return View(FieldAccess::XCADID(other)) == xcad_id; })) {
-      return "repeats the XCAD identifier " + Quoted(xcad_id) +
-             " of an earlier reference (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(*other))) + ")";
-    }
-    if (const auto* other = find(
-            [&](const auto& other) { return View(FieldAccess::TesmoID(other)) == tesmo_id; })) {
-      return "repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other);
-    }
-    return "is refused by the table";
+  // Why Append refused `reference`, naming the reference it clashes with.
+  std::string Explain(const XCADMappingPrivateReference& reference) const {
+    // Only on a refusal: a handle on a copy serves to name the clash.
+    return ExplainReferenceClash(XCADPrivateAccess::GetPublic(reference), list_,
+                                 &target_ != &list_ ? &target_ : nullptr);
   }
 
  private:
+  using Texts = ListTexts<XCADMappingReferenceList>;
   XCADMappingReferenceList& list_;
   XCADMappingReferenceList& target_;
-  PairIndex index_;
+  std::size_t head_size_;
+  PairIndex<Texts> index_;
   bool has_root_ = false;
 };
 
 // The instance a node describes: E_FAIL when a mandatory key is missing or it has no stamp.
 HRESULT BuildInstance(const Fields& fields, const Rules& rules,
-                      std::optional<XCADMappingInstance>& out, HeldLines* held) {
+                      std::shared_ptr<XCADMappingPrivateInstance>& out, HeldLines* held) {
   std::string_view xcad_id, tesmo_id, ref_id, stored;
   bool is_local = false;
   bool is_set = false;
@@ -430,16 +410,16 @@ HRESULT BuildInstance(const Fields& fields, const Rules& rules,
   if (version < 0) return E_FAIL;
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
-  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(ref_id), Text(custom_data),
-              is_local);
-  FieldAccess::Instance(*out).SetXSSVersion(version);
+  // The stamp is classified already: it is stored as it is, with its version.
+  out = FieldAccess::NewPrivateInstance(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
+                                        Text(ref_id), Text(custom_data), is_local);
   return S_OK;
 }
 
 // The reference a node describes, without its instances: E_FAIL when a mandatory key is
 // missing or it has no stamp.
 HRESULT BuildReference(const Fields& fields, const Rules& rules,
-                       std::optional<XCADMappingReference>& out) {
+                       std::shared_ptr<XCADMappingPrivateReference>& out) {
   std::string_view xcad_id, tesmo_id, stored;
   bool is_local = false;
   bool is_set = false;
@@ -456,14 +436,14 @@ HRESULT BuildReference(const Fields& fields, const Rules& rules,
   if (version < 0) return E_FAIL;
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
-  out.emplace(Text(xcad_id), Text(tesmo_id), std::move(stamp), Text(custom_data), is_local);
-  FieldAccess::Reference(*out).SetXSSVersion(version);
+  out = FieldAccess::NewPrivateReference(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
+                                         Text(custom_data), is_local);
   return S_OK;
 }
 
 // The end of reading a reference: its instances (read into it), then the table's refusal rules.
-HRESULT FinishReference(XCADMappingReference&& reference, HRESULT instances, const Rules& rules,
-                        TableWriter& writer) {
+HRESULT FinishReference(std::shared_ptr<XCADMappingPrivateReference>&& reference, HRESULT instances,
+                        const Rules& rules, TableWriter& writer) {
   if (FAILED(instances)) {
     if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
     return instances;
@@ -499,19 +479,14 @@ HRESULT Refuse(ReadDetail* detail, HRESULT status, const std::string& reason,
   return status;
 }
 
-// "lacks the mandatory key(s) ..." for the unread keys of `reads`, in the record's order.
+// "lacks the mandatory key(s) ..." for the unread keys of `reads`.
 template <std::size_t N>
 std::string MissingKeys(const KeyRead (&reads)[N]) {
   std::vector<std::string_view> missing;
   for (const KeyRead& read : reads) {
     if (!read.valued) missing.push_back(read.key);
   }
-  std::sort(missing.begin(), missing.end());
-  std::string reason =
-      missing.size() == 1 ? "lacks the mandatory key " : "lacks the mandatory keys ";
-  for (std::size_t i = 0; i < missing.size(); ++i)
-    reason += (i > 0 ? ", " : "") + Quoted(missing[i]);
-  return reason + " (missing or not of its type)";
+  return MissingKeysReason(std::move(missing));
 }
 
 // Version 6: the document's "RefInstances", every member an instance of `reference`.
@@ -522,8 +497,7 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
     return Refuse(detail, kJsonReadFailure, "\"RefInstances\" is not an object.");
   }
   XCADMappingInstanceList& list = reference.GetInstances();
-  PairIndex index;
-  IndexInstances(list, object->MemberCount(), index);
+  InstanceChecker checker;
   const std::string owner =
       " of reference " + Quoted(View(FieldAccess::XCADID(FieldAccess::Object(reference)))) + " ";
   for (const auto& [name, value] : SortedMembers(*object)) {
@@ -539,11 +513,15 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
     VRNUnicodeString stamp;
     const int version = StampOf(fields, stamp);
     if (version < 0) return Refuse(detail, E_FAIL, subject + kNoStamp + ".", name);
-    XCADMappingInstance instance(Text(name), Text(tesmo_id), std::move(stamp), Text(ref_id),
-                                 VRNUnicodeString(), false);
-    XCADPrivateAccess::GetPrivate(instance)->SetXSSVersion(version);
-    if (!AppendInstance(std::move(instance), list, index)) {
-      return Refuse(detail, E_FAIL, subject + ExplainInstanceClash(instance, list) + ".", name);
+    auto instance =
+        FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
+                                        Text(ref_id), VRNUnicodeString(), false);
+    // A refused instance is not moved from.
+    if (!AppendInstance(std::move(instance), list, checker)) {
+      return Refuse(
+          detail, E_FAIL,
+          subject + ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), list) + ".",
+          name);
     }
   }
   return S_OK;
@@ -575,16 +553,47 @@ HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table,
   VRNUnicodeString stamp;
   const int version = StampOf(fields, stamp);
   if (version < 0) return Refuse(detail, E_FAIL, subject + kNoStamp + ".", name);
-  XCADMappingReference reference(Text(name), Text(tesmo_id), std::move(stamp), VRNUnicodeString(),
-                                 false);
-  XCADPrivateAccess::GetPrivate(reference)->SetXSSVersion(version);
+  XCADMappingReference reference = FieldAccess::NewReference(
+      Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
   if (FindMember(document, kRefInstances) != nullptr &&
       FAILED(ReadInstancesV6(document, reference, detail))) {
     return E_FAIL;
   }
   TableWriter writer(table, 1);
-  if (writer.Append(std::move(reference))) return S_OK;
-  return Refuse(detail, E_FAIL, subject + writer.Explain(reference) + ".", name);
+  if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
+  return Refuse(detail, E_FAIL, subject + writer.Explain(FieldAccess::Reference(reference)) + ".",
+                name);
+}
+
+// What one pass over a text finds: a NUL byte, a backslash, a byte above 0x7F.
+struct TextTraits {
+  bool nul = false;
+  bool backslash = false;
+  bool non_ascii = false;
+};
+
+// Reads the text eight bytes at a time (the word tests of JsonTextInternal.h).
+TextTraits ScanText(const char* data, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t zero = 0, slash = 0, high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    zero |= (word - kOnes) & ~word;
+    slash |= (backslashes - kOnes) & ~backslashes;
+    high |= word;
+  }
+  TextTraits traits{(zero & kHigh) != 0, (slash & kHigh) != 0, (high & kHigh) != 0};
+  for (; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    traits.nul = traits.nul || c == 0;
+    traits.backslash = traits.backslash || c == '\\';
+    traits.non_ascii = traits.non_ascii || c > 0x7F;
+  }
+  return traits;
 }
 
 // Turns the JSON events of a mapping text of versions 7 to 12 into references and instances:
@@ -608,42 +617,43 @@ class TableHandler {
   TableHandler& operator=(const TableHandler&) = delete;
 
   // True when the text was read, with the result in `status`; false to hand it back.
+  // `data` holds `size` bytes followed by a NUL byte; the parse may write into them.
   // `detail`, when given, receives the version, and the reason and place of a refusal.
-  static bool Read(std::string& text, const VRNBaseUnknown& owner, XCADMappingTable& table,
-                   HRESULT& status, ReadDetail* detail) {
-    if (text.empty() || text.size() >= std::numeric_limits<rapidjson::SizeType>::max() ||
-        std::memchr(text.data(), '\0', text.size()) != nullptr ||
-        !xcad::json::IsValidUtf8(text.data(), text.size())) {
-      return false;
-    }
+  static bool Read(char* data, std::size_t size, const VRNBaseUnknown& owner,
+                   XCADMappingTable& table, HRESULT& status, ReadDetail* detail) {
+    if (size == 0 || size >= std::numeric_limits<rapidjson::SizeType>::max()) return false;
+    const TextTraits traits = ScanText(data, size);
+    if (traits.nul || (traits.non_ascii && !xcad::json::IsValidUtf8(data, size))) return false;
+    const std::string_view text(data, size);
     // What the handler notes here is the document's to note when the text is handed back.
     ReadDetail noted;
     if (detail != nullptr) noted = *detail;
     TableHandler handler(&table);
     handler.detail_ = detail != nullptr ? &noted : nullptr;
+    handler.notes_ = RefusalNotes(handler.detail_);
     handler.head_ = text.data();
     // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
-    handler.check_surrogates_ = text.find("\\u") != std::string::npos;
+    handler.check_surrogates_ = traits.backslash && text.find("\\u") != std::string::npos;
     // The whole text is valid UTF-8 (checked above), and escapes decode to valid UTF-8 but for
     // surrogates (checked per string): the parser's own encoding check would find nothing.
     constexpr unsigned kFlags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
         reader;
-    if (text.find('\\') == std::string::npos) {
+    if (!traits.backslash) {
       // Without escapes, parsing in place changes nothing but the closing quote of every
       // string, which becomes a NUL byte: the text can be given back as it was.
-      rapidjson::InsituStringStream stream(text.data());
+      rapidjson::InsituStringStream stream(data);
       handler.cursor_ = &stream.src_;
       const bool read =
           !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, handler).IsError();
       if (!read || !handler.Done()) {
-        std::replace(text.begin(), text.end(), '\0', '"');
+        std::replace(data, data + size, '\0', '"');
         return false;
       }
     } else {
       handler.copy_strings_ = true;
-      rapidjson::StringStream stream(text.c_str());
+      rapidjson::StringStream stream(data);
       handler.cursor_ = &stream.src_;
       const bool read = !reader.Parse<kFlags>(stream, handler).IsError();
       if (!read || !handler.Done()) return false;
@@ -655,8 +665,15 @@ class TableHandler {
       detail->version = handler.version_;
     }
     XCADMappingReferenceList& list = table.GetReferences();
-    list.reserve(list.size() + handler.staged_.size());
-    for (XCADMappingReference& reference : handler.staged_) list.push_back(std::move(reference));
+    if (list.empty()) {
+      list.swap(handler.staged_);
+    } else {
+      list.reserve(list.size() + handler.staged_.size());
+      for (XCADMappingReference& reference : handler.staged_) {
+        FieldAccess::MoveAppend(list, reference);
+      }
+      handler.staged_.clear();
+    }
     status = handler.failed_;
     return true;
   }
@@ -676,6 +693,7 @@ class TableHandler {
     if (array->Empty()) return S_OK;
     TableHandler handler(&table);
     handler.detail_ = detail;
+    handler.notes_ = RefusalNotes(detail);
     handler.rules_ = rules;
     handler.writer_.emplace(table, array->Size());
     handler.roles_.push_back(kReferenceArray);
@@ -695,7 +713,6 @@ class TableHandler {
     TableHandler handler(nullptr);
     handler.rules_ = rules;
     handler.instance_list_ = &reference.GetInstances();
-    IndexInstances(*handler.instance_list_, array->Size(), handler.instance_index_);
     Grow(*handler.instance_list_, array->Size());
     handler.roles_.push_back(kInstanceArray);
     for (const JsonValue& element : array->GetArray()) {
@@ -796,26 +813,6 @@ class TableHandler {
     return false;
   }
 
-  // A refusal noted in the detail (the first one counts).
-  struct Fault {
-    std::string reason;
-    std::string xcad_id;
-    long long offset = -1;
-    int instance_element = -1;
-  };
-
-  // A refusal among the instances, noted once their reference is accepted (it is judged
-  // first). `subject` names the instance up to the place where its reference is named.
-  struct HeldFault {
-    std::string subject;
-    std::string predicate;
-    std::string xcad_id;
-    long long offset = -1;
-    int instance_element = -1;
-    // Whether the subject opened a parenthesis that the reference's name closes.
-    bool parenthesis = false;
-  };
-
   // Where the parser is in the text (-1 when the handler is fed by a document).
   long long Position() const { return cursor_ != nullptr ? *cursor_ - head_ : -1; }
   // The parser calls the handler for a bracket before it passes it: where the container that
@@ -831,70 +828,9 @@ class TableHandler {
     return after;
   }
 
-  void Note(Fault fault) {
-    if (detail_ == nullptr || !detail_->reason.empty()) return;
-    detail_->reason = std::move(fault.reason);
-    detail_->xcad_id = std::move(fault.xcad_id);
-    detail_->offset = fault.offset;
-    detail_->reference_element = reference_element_;
-    detail_->instance_element = fault.instance_element;
-  }
-
-  void NoteNotAnObject(long long offset) {
-    Note({"Element " + std::to_string(reference_element_ + 1) +
-              " of \"References\" is not an object.",
-          "", offset});
-  }
-
-  void Hold(HeldFault fault) {
-    if (detail_ == nullptr || instance_fault_.has_value()) return;
-    instance_fault_ = std::move(fault);
-  }
-
-  void HoldInstanceFault(std::string predicate) {
-    std::string_view id;
-    AsString(instance_fields_.xcad_id, id);
-    Hold({InstanceSubject(), std::move(predicate), std::string(id), instance_start_,
-          instance_element_, true});
-  }
-
-  void HoldInstanceNotAnObject(long long offset) {
-    Hold({"Element " + std::to_string(instance_element_ + 1) + " of the \"Instances\" of ",
-          "is not an object", "", offset, instance_element_});
-  }
-
-  // The instance being read, named up to its reference.
-  std::string InstanceSubject() const {
-    std::string subject = "Instance";
-    std::string_view id;
-    if (AsString(instance_fields_.xcad_id, id)) subject += " " + Quoted(id);
-    return subject + " (element " + std::to_string(instance_element_ + 1) +
-           " of the \"Instances\" of ";
-  }
-
-  std::string ReferenceId() const {
-    std::string_view id;
-    AsString(reference_fields_.xcad_id, id);
-    return std::string(id);
-  }
-
-  // Notes the held fault of the instances of the accepted reference being finished.
-  void NoteHeldFault() {
-    if (!instance_fault_.has_value()) return;
-    HeldFault& held = *instance_fault_;
-    std::string reason;
-    if (held.subject.empty()) {
-      reason = ReferenceSubject() + " " + held.predicate + ".";
-    } else {
-      reason = held.subject + "reference " + Quoted(ReferenceId()) +
-               (held.parenthesis ? ") " : " ") + held.predicate + ".";
-    }
-    Note({std::move(reason), held.subject.empty() ? ReferenceId() : std::move(held.xcad_id),
-          held.subject.empty() ? reference_start_ : held.offset, held.instance_element});
-  }
-
-  std::string ReferenceSubject() const {
-    return Subject("Reference", reference_fields_, reference_element_, "\"References\"");
+  // The XCAD identifier of a node, when it has one as text (null otherwise).
+  static const std::string_view* IdOf(const Fields& fields, std::string_view& id) {
+    return AsString(fields.xcad_id, id) ? &id : nullptr;
   }
 
   bool Done() const { return done_ && !hand_back_; }
@@ -922,8 +858,7 @@ class TableHandler {
       // "Instances" that is not an array.
       slot->kind = FieldValue::kOther;
       instances_status_ = kJsonReadFailure;
-      if (detail_ != nullptr)
-        Hold({"", "has \"Instances\" that is not an array", "", -1, -1, false});
+      if (detail_ != nullptr) notes_.HoldNotAnArray();
       return;
     }
     slot->kind = kind;
@@ -951,7 +886,7 @@ class TableHandler {
           // An element that is not an object.
           failed_ = kJsonReadFailure;
           ++reference_element_;
-          if (detail_ != nullptr) NoteNotAnObject(NextElement(after_element_));
+          notes_.NotAnObject(reference_element_, NextElement(after_element_));
         }
         return true;
       case kReference:
@@ -961,7 +896,7 @@ class TableHandler {
         if (SUCCEEDED(instances_status_)) {
           instances_status_ = kJsonReadFailure;
           ++instance_element_;
-          if (detail_ != nullptr) HoldInstanceNotAnObject(NextElement(after_instance_));
+          notes_.HoldNotAnObject(instance_element_, NextElement(after_instance_));
         }
         return true;
       case kInstance:
@@ -987,7 +922,7 @@ class TableHandler {
           if (object) return HandBack();
           role = kReferenceArray;
           writer_.emplace(*table_, 0, &staged_);
-          after_element_ = Past();
+          if (detail_ != nullptr) after_element_ = Past();
         }
         root_key_ = kRootOther;
         break;
@@ -996,16 +931,18 @@ class TableHandler {
         ++reference_element_;
         if (!object) {
           failed_ = kJsonReadFailure;
-          if (detail_ != nullptr) NoteNotAnObject(Opening());
+          notes_.NotAnObject(reference_element_, Opening());
           break;
         }
         role = kReference;
-        reference_start_ = Opening();
-        instance_element_ = -1;
-        instance_fault_.reset();
+        if (detail_ != nullptr) {
+          reference_start_ = Opening();
+          instance_element_ = -1;
+          notes_.NewReference();
+        }
         reference_fields_ = Fields();
         instances_ = XCADMappingInstanceList();
-        instance_index_ = PairIndex();
+        instance_checker_.Reset();
         instances_status_ = S_OK;
         held_lines_.clear();
         break;
@@ -1015,7 +952,7 @@ class TableHandler {
           reference_fields_.instances.kind = FieldValue::kOther;
           role = kInstanceArray;
           slot_ = nullptr;
-          after_instance_ = Past();
+          if (detail_ != nullptr) after_instance_ = Past();
           break;
         }
         Fill(reference_fields_, reference_texts_, FieldValue::kOther, {}, false);
@@ -1025,11 +962,11 @@ class TableHandler {
         ++instance_element_;
         if (!object) {
           instances_status_ = kJsonReadFailure;
-          if (detail_ != nullptr) HoldInstanceNotAnObject(Opening());
+          notes_.HoldNotAnObject(instance_element_, Opening());
           break;
         }
         role = kInstance;
-        instance_start_ = Opening();
+        if (detail_ != nullptr) instance_start_ = Opening();
         instance_fields_ = Fields();
         break;
       case kInstance:
@@ -1050,39 +987,50 @@ class TableHandler {
         return true;
       case kReference:
         FinishReferenceNode();
-        after_element_ = Past();
+        if (detail_ != nullptr) after_element_ = Past();
         return true;
       case kInstance:
         FinishInstanceNode();
-        after_instance_ = Past();
+        if (detail_ != nullptr) after_instance_ = Past();
         return true;
       default:
         return true;
     }
   }
 
+  void HoldInstance(const std::string& predicate) {
+    std::string_view id;
+    notes_.HoldInstance(instance_element_, IdOf(instance_fields_, id), instance_start_, predicate);
+  }
+
+  void NoteReference(const std::string& predicate) {
+    std::string_view id;
+    notes_.Reference(reference_element_, IdOf(reference_fields_, id), reference_start_, predicate);
+  }
+
   void FinishInstanceNode() {
     if (FAILED(instances_status_)) return;
-    std::optional<XCADMappingInstance> instance;
+    std::shared_ptr<XCADMappingPrivateInstance> instance;
     if (FAILED(BuildInstance(instance_fields_, rules_, instance,
                              hold_lines_ ? &held_lines_ : nullptr))) {
       instances_status_ = E_FAIL;
-      if (detail_ != nullptr) HoldInstanceFault(ExplainNode(instance_fields_, rules_, true));
-    } else if (!AppendInstance(std::move(*instance), *instance_list_, instance_index_)) {
+      if (detail_ != nullptr) HoldInstance(ExplainNode(instance_fields_, rules_, true));
+    } else if (!AppendInstance(std::move(instance), *instance_list_, instance_checker_)) {
       // Refused, so not moved from.
       instances_status_ = E_FAIL;
-      if (detail_ != nullptr) HoldInstanceFault(ExplainInstanceClash(*instance, *instance_list_));
+      if (detail_ != nullptr)
+        HoldInstance(
+            ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), *instance_list_));
     }
   }
 
   void FinishReferenceNode() {
     if (FAILED(failed_)) return;
-    std::optional<XCADMappingReference> reference;
+    std::shared_ptr<XCADMappingPrivateReference> reference;
     if (FAILED(BuildReference(reference_fields_, rules_, reference))) {
       failed_ = E_FAIL;
       if (detail_ != nullptr) {
-        Note({ReferenceSubject() + " " + ExplainNode(reference_fields_, rules_, false) + ".",
-              ReferenceId(), reference_start_});
+        NoteReference(ExplainNode(reference_fields_, rules_, false));
       }
       return;
     }
@@ -1094,15 +1042,16 @@ class TableHandler {
     if (SUCCEEDED(instances)) {
       reference->GetInstances() = std::move(instances_);
     } else if (detail_ != nullptr) {
-      NoteHeldFault();
+      std::string_view id;
+      AsString(reference_fields_.xcad_id, id);
+      notes_.ReleaseHeld(reference_element_, id, reference_start_);
     }
     // A refused reference is not moved from.
-    const HRESULT status = FinishReference(std::move(*reference), instances, rules_, *writer_);
+    const HRESULT status = FinishReference(std::move(reference), instances, rules_, *writer_);
     if (FAILED(status)) {
       failed_ = status;
       if (detail_ != nullptr && SUCCEEDED(instances)) {
-        Note({ReferenceSubject() + " " + writer_->Explain(*reference) + ".", ReferenceId(),
-              reference_start_});
+        NoteReference(writer_->Explain(*reference));
       }
     }
   }
@@ -1138,7 +1087,7 @@ class TableHandler {
   // the list of the reference given to ReadInstances).
   XCADMappingInstanceList instances_;
   XCADMappingInstanceList* instance_list_ = &instances_;
-  PairIndex instance_index_;
+  InstanceChecker instance_checker_;
   HRESULT instances_status_ = S_OK;
   HeldLines held_lines_;
   // What the read found, when asked for; the parser's place in the text, when it feeds the
@@ -1152,217 +1101,31 @@ class TableHandler {
   long long instance_start_ = -1;
   long long after_element_ = -1;
   long long after_instance_ = -1;
-  std::optional<HeldFault> instance_fault_;
+  RefusalNotes notes_{nullptr};
 };
-
-// What is wrong with an envelope that did not open with `status`.
-std::string EnvelopeFault(HRESULT status, std::uint64_t size) {
-  const std::string announced = std::to_string(size) + " bytes";
-  if (size == 0) {
-    return "The envelope's prefix announces a size of 0, or one beyond 2147483647 bytes.";
-  }
-  if (status == VRNZ_E_INSUFFICIENTBUFFER) {
-    return "The envelope's payload inflates to more than the " + announced +
-           " its prefix announces.";
-  }
-  if (status == VRNZ_E_BADDATA) {
-    return "The envelope's payload is damaged: its compressed data does not inflate.";
-  }
-  if (status == VRNZ_E_OUTOFMEMORY) {
-    return "Memory ran out opening the envelope of " + announced + ".";
-  }
-  return "The envelope's payload is not Base64 text of compressed data.";
-}
-
-// What is wrong with a text that the JSON model's loader refused: the parser's error and where
-// it stopped.
-void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) {
-    detail.reason = "The text is not JSON: it holds a NUL character.";
-    detail.offset = static_cast<long long>(nul);
-    return;
-  }
-  // Counts the nesting, which the loader bounds.
-  struct Depth : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Depth> {
-    int depth = 0;
-    bool too_deep = false;
-    bool StartObject() { return Open(); }
-    bool StartArray() { return Open(); }
-    bool EndObject(rapidjson::SizeType) { return --depth, true; }
-    bool EndArray(rapidjson::SizeType) { return --depth, true; }
-    bool Open() {
-      too_deep = ++depth > VRNOmxJsonObject::kMaxDepth;
-      return !too_deep;
-    }
-  } handler;
-  rapidjson::StringStream stream(text.c_str());
-  rapidjson::Reader reader;
-  const rapidjson::ParseResult result =
-      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                   rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
-  if (handler.too_deep) {
-    detail.reason = "The text is not JSON the reader accepts: it nests deeper than " +
-                    std::to_string(VRNOmxJsonObject::kMaxDepth) + " levels.";
-    detail.offset = static_cast<long long>(stream.Tell()) - 1;
-  } else if (result.IsError()) {
-    std::string error = rapidjson::GetParseError_En(result.Code());
-    if (!error.empty() && error.back() == '.') error.pop_back();
-    if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
-    detail.reason = "The text is not JSON: " + error + ".";
-    detail.offset = static_cast<long long>(result.Offset());
-  } else {
-    detail.reason = "The text is not JSON the reader accepts: a string escapes a lone surrogate.";
-  }
-}
-
-// Finds where an element of the first "References" member of a JSON text starts, or an element
-// of the first "Instances" member of that element: the places a document's reader names.
-class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementLocator> {
- public:
-  ElementLocator(const std::string& text, int reference, int instance)
-      : text_(text), reference_(reference), instance_(instance) {}
-
-  long long Find() {
-    rapidjson::StringStream stream(text_.c_str());
-    stream_ = &stream;
-    rapidjson::Reader reader;
-    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
-                                                                                         *this);
-    return found_;
-  }
-
-  bool Default() { return Value(false); }
-  bool Key(const char* text, rapidjson::SizeType length, bool) {
-    key_.assign(text, length);
-    after_ = Tell();
-    return true;
-  }
-  bool StartObject() { return Value(true); }
-  bool StartArray() { return Value(true); }
-  bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool EndArray(rapidjson::SizeType) { return Close(); }
-
- private:
-  enum Role : std::uint8_t { kDocument, kReferenceList, kTarget, kInstanceList, kOther };
-
-  long long Tell() const { return static_cast<long long>(stream_->Tell()); }
-
-  // A value starts: a container (just opened) when `open`, else a scalar (just read).
-  bool Value(bool open) {
-    // The parser calls the handler for a bracket before it passes it.
-    long long start = open ? Tell() : after_;
-    if (!open) {
-      while (start < static_cast<long long>(text_.size()) &&
-             std::strchr(" \t\r\n,:", text_[start]) != nullptr) {
-        ++start;
-      }
-    }
-    Role role = kOther;
-    if (roles_.empty()) {
-      role = kDocument;
-    } else if (roles_.back() == kDocument && key_ == kReferences && !references_seen_) {
-      references_seen_ = true;
-      role = kReferenceList;
-    } else if (roles_.back() == kReferenceList && ++references_ == reference_) {
-      if (instance_ < 0 || !open) return Found(instance_ < 0 ? start : -1);
-      role = kTarget;
-    } else if (roles_.back() == kTarget && key_ == kInstances && !instances_seen_) {
-      instances_seen_ = true;
-      role = kInstanceList;
-    } else if (roles_.back() == kInstanceList && ++instances_ == instance_) {
-      return Found(start);
-    }
-    if (open) roles_.push_back(role);
-    after_ = open ? Tell() + 1 : Tell();
-    return true;
-  }
-
-  bool Close() {
-    if (!roles_.empty()) {
-      if (roles_.back() == kTarget) return Found(-1);  // the instance is not there
-      roles_.pop_back();
-    }
-    after_ = Tell() + 1;
-    return true;
-  }
-
-  bool Found(long long offset) {
-    found_ = offset;
-    return false;
-  }
-
-  const std::string& text_;
-  const int reference_;
-  const int instance_;
-  rapidjson::StringStream* stream_ = nullptr;
-  std::vector<Role> roles_;
-  std::string key_;
-  long long after_ = 0;
-  long long found_ = -1;
-  int references_ = -1;
-  int instances_ = -1;
-  bool references_seen_ = false;
-  bool instances_seen_ = false;
-};
-
-// The 1-based line and column (in characters) of `detail.offset` in `text`.
-void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
-  if (detail.offset < 0 || detail.offset > static_cast<long long>(text.size())) return;
-  const std::string_view before = text.substr(0, static_cast<std::size_t>(detail.offset));
-  const std::size_t line_start =
-      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  detail.line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-  detail.column = 1;
-  for (std::size_t i = line_start; i < before.size(); ++i) {
-    // A character per UTF-8 lead byte.
-    if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) ++detail.column;
-  }
-}
-
-// Completes the detail of a read that returned `status`; `kept` is the JSON text the document
-// read (empty when the text was read as it was parsed).
-void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail) {
-  if (SUCCEEDED(status)) {
-    // A damaged envelope whose payload still read as a table.
-    const int version = detail.version;
-    const bool enveloped = detail.enveloped;
-    detail = ReadDetail();
-    detail.version = version;
-    detail.enveloped = enveloped;
-    return;
-  }
-  if (detail.reason.empty()) {
-    detail.reason = status == E_OUTOFMEMORY ? "Memory ran out while reading the text."
-                                            : "The text was refused.";
-  }
-  if (!kept.empty() && detail.offset < 0 && detail.reference_element >= 0) {
-    detail.offset = ElementLocator(kept, detail.reference_element, detail.instance_element).Find();
-  }
-  if (!kept.empty() && detail.line == 0) SetLineAndColumn(kept, detail);
-}
 
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
-// moving the payload to the front of the text first.
+// moving the payload to the front of the text first. The JSON text of an envelope that opens
+// goes to `inflated` (and the envelope is released); otherwise `text` is what is to be read.
 // `detail`, when given, learns whether there was an envelope and what is wrong with it.
-void UnwrapForReading(VRNUnicodeString& text, ReadDetail* detail) {
+void UnwrapForReading(VRNUnicodeString& text, InflatedText& inflated, ReadDetail* detail) {
   EnvelopePrefix prefix;
   if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return;
   if (detail != nullptr) detail->enveloped = true;
-  std::string json;
   const HRESULT status =
       prefix.size == 0 ? E_FAIL
-                       : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, json);
+                       : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, inflated);
   if (FAILED(status)) {
     if (detail != nullptr) detail->reason = EnvelopeFault(status, prefix.size);
     // The loader then refuses the bare payload.
     text.Utf8().erase(0, prefix.length);
     return;
   }
-  text = VRNUnicodeString(std::move(json));
+  text = VRNUnicodeString();
   if (xcad::diagnostics::LogLinesWanted()) {
     Log("DECOMPRESSED STRING:");
-    XCADLogger::log(text, VRNUnicodeString());
+    XCADLogger::log(VRNUnicodeString(std::string_view(inflated.data.get(), inflated.size)),
+                    VRNUnicodeString());
   }
 }
 
@@ -1424,20 +1187,31 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
   // refusal stands in it.
   std::string kept;
   HRESULT status = xcad::StatusBoundary([&] {
-    UnwrapForReading(text, detail);
+    InflatedText inflated;
+    UnwrapForReading(text, inflated, detail);
+    char* const data = inflated.data ? inflated.data.get() : text.Utf8().data();
+    const std::size_t size = inflated.data ? inflated.size : text.Utf8().size();
+    // A text longer than the site allows is refused before it is parsed.
+    if (!TextSizeAllowed(size)) {
+      return Refuse(detail, E_FAIL,
+                    "The text has " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(MaxTextBytes()) + " that XCAD_MAX_TEXT_BYTES allows.");
+    }
     if (may_stream) {
       // Large tables are read as the text is parsed; the text's document is built only for
       // the texts the parse hands back (and when the logger wants to print it).
       HRESULT status = S_OK;
-      if (TableHandler::Read(text.Utf8(), owner, table, status, detail)) {
-        if (detail != nullptr) SetLineAndColumn(text.Utf8(), *detail);
+      if (TableHandler::Read(data, size, owner, table, status, detail)) {
+        if (detail != nullptr) SetLineAndColumn(std::string_view(data, size), *detail);
         return status;
       }
     }
-    if (detail != nullptr) kept = text.Utf8();
+    if (detail != nullptr) kept.assign(data, size);
     // The text is ours: it is parsed in place, its strings staying in its buffer.
+    std::string json = inflated.data ? std::string(data, size) : std::move(text.Utf8());
+    inflated.data.reset();
     std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT loaded = xcad::json::Parse(std::move(text.Utf8()), storage);
+    const HRESULT loaded = xcad::json::Parse(std::move(json), storage);
     if (FAILED(loaded)) {
       if (detail != nullptr && detail->reason.empty()) DiagnoseNotJson(kept, *detail);
       return loaded;

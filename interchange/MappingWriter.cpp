@@ -1,13 +1,12 @@
 // The mapping JSON writer: a table as compact JSON text of the current version, written
 // straight from the mapping objects (the same text as the JSON model's ToString of a document
 // built member by member in this order), then wrapped in the envelope.
-#include <cstdio>
-#include <exception>
-#include <new>
 #include <string>
 
+#include "JsonTextInternal.h"
 #include "MappingEnvelopeInternal.h"
 #include "MappingWriterInternal.h"
+#include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADLogger.h"
@@ -20,163 +19,113 @@
 namespace xcad::interchange {
 namespace {
 
+using xcad::json::CompactWriter;
 using xcad::mapping::FieldAccess;
 
-// What the JSON serializer writes for each byte of a string: 0 for the byte itself, else the
-// letter of its escape ('u' for the \u00xx form, in lower-case hexadecimal).
-struct EscapeTable {
-  char code[256] = {};
-  constexpr EscapeTable() {
-    for (int c = 0; c < 0x20; ++c) code[c] = 'u';
-    code[static_cast<unsigned char>('\b')] = 'b';
-    code[static_cast<unsigned char>('\t')] = 't';
-    code[static_cast<unsigned char>('\n')] = 'n';
-    code[static_cast<unsigned char>('\f')] = 'f';
-    code[static_cast<unsigned char>('\r')] = 'r';
-    code[static_cast<unsigned char>('"')] = '"';
-    code[static_cast<unsigned char>('\\')] = '\\';
-  }
-};
-constexpr EscapeTable kEscapes;
-
-void AppendString(const std::string& text, std::string& out) {
-  const std::size_t start = out.size();
-  out += '"';
-  const char* data = text.data();
-  const std::size_t size = text.size();
-  std::size_t run = 0;
-  unsigned char high = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    high |= static_cast<unsigned char>(data[i]);
-    const char code = kEscapes.code[static_cast<unsigned char>(data[i])];
-    if (code == 0) continue;
-    out.append(data + run, i - run);
-    run = i + 1;
-    out += '\\';
-    out += code;
-    if (code == 'u') {
-      static constexpr char kHex[] = "0123456789abcdef";
-      const unsigned char c = static_cast<unsigned char>(data[i]);
-      out += "00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  out.append(data + run, size - run);
-  out += '"';
+void AppendString(const VRNUnicodeString& text, CompactWriter& out) {
+  const std::string& bytes = text.Utf8();
+  const std::size_t start = out.Size();
   // The JSON model stores texts repaired to valid UTF-8 (U+FFFD for bad bytes), so that what it
   // writes is always valid JSON: write the same.
-  if ((high & 0x80) != 0 && !xcad::json::IsValidUtf8(data, size)) {
-    out.resize(start);
-    AppendString(xcad::json::ValidUtf8(text), out);
+  if (out.String(bytes) && !xcad::json::IsValidUtf8(bytes.data(), bytes.size())) {
+    out.Truncate(start);
+    out.String(xcad::json::ValidUtf8(bytes));
   }
 }
 
-void AppendKey(const char* key_with_quotes_and_colon, std::string& out) {
-  out += key_with_quotes_and_colon;
-}
-
-void AppendBool(bool value, std::string& out) { out += value ? "true" : "false"; }
-
-void AppendStamp(const XCADMappingPrivateObject& object, std::string& out) {
-  // The versioned form "V<version>:<bare stamp>"; stamps are Base64 text, escaped all the same.
-  char prefix[24];
-  const int n = std::snprintf(prefix, sizeof prefix, "V%d:", object.GetXSSVersion());
-  std::string stamp(prefix, static_cast<std::size_t>(n));
-  stamp += FieldAccess::XSStamp(object).Utf8();
-  AppendString(stamp, out);
+void AppendStamp(const XCADMappingPrivateObject& object, CompactWriter& out) {
+  // The versioned form "V<version>:<bare stamp>", escaped as one string.
+  const std::string& stamp = FieldAccess::XSStamp(object).Utf8();
+  const std::size_t start = out.Size();
+  out.Raw("\"V");
+  out.Int(object.GetXSSVersion());
+  out.Raw(':');
+  if (xcad::json::AppendEscaped(stamp, out.Text()) &&
+      !xcad::json::IsValidUtf8(stamp.data(), stamp.size())) {
+    out.Truncate(start);
+    out.Raw("\"V");
+    out.Int(object.GetXSSVersion());
+    out.Raw(':');
+    xcad::json::AppendEscaped(xcad::json::ValidUtf8(stamp), out.Text());
+  }
+  out.Raw('"');
 }
 
 bool IsNullText(const VRNUnicodeString& text) { return text.Utf8() == "null"; }
 
-void AppendInstance(const XCADMappingInstance& instance, std::string& out) {
+void AppendInstance(const XCADMappingInstance& instance, CompactWriter& out) {
   const XCADMappingPrivateInstance& object = FieldAccess::Instance(instance);
-  AppendKey("{\"xCADId\":", out);
-  AppendString(FieldAccess::XCADID(object).Utf8(), out);
-  AppendKey(",\"TesmoId\":", out);
-  AppendString(FieldAccess::TesmoID(object).Utf8(), out);
-  AppendKey(",\"IsLocal\":", out);
-  AppendBool(object.GetIsLocal(), out);
-  AppendKey(",\"RefId\":", out);
-  AppendString(FieldAccess::RefID(object).Utf8(), out);
+  out.Raw("{\"xCADId\":");
+  AppendString(FieldAccess::XCADID(object), out);
+  out.Raw(",\"TesmoId\":");
+  AppendString(FieldAccess::TesmoID(object), out);
+  out.Raw(",\"IsLocal\":");
+  out.Bool(object.GetIsLocal());
+  out.Raw(",\"RefId\":");
+  AppendString(FieldAccess::RefID(object), out);
   const VRNUnicodeString& custom_data = FieldAccess::CustomData(object);
   if (!IsNullText(custom_data)) {
-    AppendKey(",\"CustomData\":", out);
-    AppendString(custom_data.Utf8(), out);
+    out.Raw(",\"CustomData\":");
+    AppendString(custom_data, out);
   }
   // Written also for an empty stamp ("V3:" and nothing more): the reader refuses an entry
   // without the member, and the versioned empty stamp reads back as it was.
-  AppendKey(",\"XCADSynchroStamp\":", out);
+  out.Raw(",\"XCADSynchroStamp\":");
   AppendStamp(object, out);
-  out += '}';
+  out.Raw('}');
 }
 
-void AppendReference(XCADMappingReference& reference, std::string& out) {
+void AppendReference(XCADMappingReference& reference, CompactWriter& out) {
   const XCADMappingPrivateReference& object = FieldAccess::Reference(reference);
-  out += '{';
+  out.Raw('{');
   const VRNUnicodeString& custom_data = FieldAccess::CustomData(object);
   if (!IsNullText(custom_data)) {
-    AppendKey("\"CustomData\":", out);
-    AppendString(custom_data.Utf8(), out);
-    out += ',';
+    out.Raw("\"CustomData\":");
+    AppendString(custom_data, out);
+    out.Raw(',');
   }
-  AppendKey("\"IsLocal\":", out);
-  AppendBool(object.GetIsLocal(), out);
-  AppendKey(",\"TesmoId\":", out);
-  AppendString(FieldAccess::TesmoID(object).Utf8(), out);
-  AppendKey(",\"xCADId\":", out);
-  AppendString(FieldAccess::XCADID(object).Utf8(), out);
-  AppendKey(",\"XCADSynchroStamp\":", out);  // also when empty, as for instances
+  out.Raw("\"IsLocal\":");
+  out.Bool(object.GetIsLocal());
+  out.Raw(",\"TesmoId\":");
+  AppendString(FieldAccess::TesmoID(object), out);
+  out.Raw(",\"xCADId\":");
+  AppendString(FieldAccess::XCADID(object), out);
+  out.Raw(",\"XCADSynchroStamp\":");  // also when empty, as for instances
   AppendStamp(object, out);
   const XCADMappingInstanceList& instances = reference.GetInstances();
   if (!instances.empty()) {
-    AppendKey(",\"Instances\":[", out);
+    out.Raw(",\"Instances\":[");
     bool first = true;
     for (const XCADMappingInstance& instance : instances) {
-      if (!first) out += ',';
+      if (!first) out.Raw(',');
       first = false;
       AppendInstance(instance, out);
     }
-    out += ']';
+    out.Raw(']');
   }
-  out += '}';
+  out.Raw('}');
 }
 
-// A size hint: the texts of every entry plus the keys and punctuation around them.
-std::size_t EstimateSize(XCADMappingTable& table) {
-  std::size_t size = 64;
-  for (XCADMappingReference& reference : table.GetReferences()) {
-    const XCADMappingPrivateReference& object = FieldAccess::Reference(reference);
-    size += 128 + FieldAccess::XCADID(object).Utf8().size() +
-            FieldAccess::TesmoID(object).Utf8().size() +
-            FieldAccess::XSStamp(object).Utf8().size() +
-            FieldAccess::CustomData(object).Utf8().size();
-    for (const XCADMappingInstance& instance : reference.GetInstances()) {
-      const XCADMappingPrivateInstance& item = FieldAccess::Instance(instance);
-      size += 128 + FieldAccess::XCADID(item).Utf8().size() +
-              FieldAccess::TesmoID(item).Utf8().size() + FieldAccess::XSStamp(item).Utf8().size() +
-              FieldAccess::RefID(item).Utf8().size() + FieldAccess::CustomData(item).Utf8().size();
-    }
-  }
-  return size;
-}
+// Room for the usual entry (keys, punctuation, identifiers and a stamp), so that the text
+// rarely grows while it is written; it grows geometrically past that.
+constexpr std::size_t kBytesPerReference = 512;
 
 }  // namespace
 
 std::string WriteTableJson(XCADMappingTable& table, int version) {
-  std::string out;
-  out.reserve(EstimateSize(table));
-  char head[48];
-  const int n = std::snprintf(head, sizeof head, "{\"version\":%d,\"References\":[", version);
-  out.append(head, static_cast<std::size_t>(n));
+  XCADMappingReferenceList& references = table.GetReferences();
+  CompactWriter out(64 + references.size() * kBytesPerReference);
+  out.Raw("{\"version\":");
+  out.Int(version);
+  out.Raw(",\"References\":[");
   bool first = true;
-  for (XCADMappingReference& reference : table.GetReferences()) {
-    if (!first) out += ',';
+  for (XCADMappingReference& reference : references) {
+    if (!first) out.Raw(',');
     first = false;
     AppendReference(reference, out);
   }
-  out += "]}";
-  return out;
+  out.Raw("]}");
+  return out.Take();
 }
 
 }  // namespace xcad::interchange
@@ -184,7 +133,8 @@ std::string WriteTableJson(XCADMappingTable& table, int version) {
 using namespace xcad::interchange;
 
 VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
-  try {
+  // Only memory exhaustion can fail a write; the caller then gets the empty text.
+  return xcad::ValueBoundary(VRNUnicodeString(), [&] {
     const int version = XCADMappingPrivateTable::GetCurrentVersion();
     std::string json = WriteTableJson(table, version);
     if (xcad::diagnostics::LogLinesWanted()) {
@@ -203,8 +153,5 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
       return result;
     }
     return VRNUnicodeString(std::move(json));
-  } catch (const std::exception&) {
-    // Only memory exhaustion gets here; the caller gets the empty text rather than an error.
-    return VRNUnicodeString();
-  }
+  });
 }

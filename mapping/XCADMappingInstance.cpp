@@ -24,6 +24,10 @@ XCADMappingInstance::XCADMappingInstance(VRNUnicodeString xcad_id, VRNPLMID_Simp
 XCADMappingInstance::XCADMappingInstance(XCADMappingPrivateInstance source)
     : XCADMappingObject(std::make_shared<XCADMappingPrivateInstance>(std::move(source))) {}
 
+XCADMappingInstance::XCADMappingInstance(
+    xcad::mapping::HandleKey /*key*/, std::shared_ptr<XCADMappingPrivateInstance>&& shared) noexcept
+    : XCADMappingObject(std::move(shared)) {}
+
 XCADMappingInstance::XCADMappingInstance(const XCADMappingInstance& other) = default;
 
 XCADMappingInstance& XCADMappingInstance::operator=(const XCADMappingInstance& other) {

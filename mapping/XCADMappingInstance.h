@@ -1,6 +1,8 @@
 // XCADMappingInstance: the public handle on an instance of a mapping table.
 #pragma once
 
+#include <memory>
+
 #include "VRNPLMID_Simple.h"
 #include "VRNUnicodeString.h"
 #include "XCADExport.h"
@@ -24,6 +26,10 @@ class XCAD_EXPORT XCADMappingInstance : public XCADMappingObject {
                       VRNUnicodeString ref_id, VRNUnicodeString custom_data, bool is_local);
   /// Shares `other`'s private instance.
   XCADMappingInstance(const XCADMappingInstance& other);
+  /// A handle on `shared`, which must not be null, taken over without touching its count: the
+  /// mapping code's own construction path (the key cannot be made outside the library).
+  XCADMappingInstance(xcad::mapping::HandleKey key,
+                      std::shared_ptr<XCADMappingPrivateInstance>&& shared) noexcept;
   /// Shares `other`'s private instance and drops this handle's own; self-assignment does
   /// nothing.
   XCADMappingInstance& operator=(const XCADMappingInstance& other);
@@ -36,6 +42,7 @@ class XCAD_EXPORT XCADMappingInstance : public XCADMappingObject {
 
  private:
   friend class XCADPrivateAccess;
+  friend struct xcad::mapping::FieldAccess;
 
   // A new handle over `source` (taken over, not shared); reached through
   // XCADPrivateAccess::GetPublic.

@@ -10,6 +10,15 @@
 class XCADPrivateAccess;
 namespace xcad::mapping {
 struct FieldAccess;
+
+/// The key of the handle constructors that take over a private object: only the mapping
+/// code's own construction path (FieldAccess) can make one, so that such a constructor, though
+/// public (a list builds its elements through it), is never reached from outside the library.
+class HandleKey {
+ private:
+  HandleKey() = default;
+  friend struct FieldAccess;
+};
 }  // namespace xcad::mapping
 
 /// A handle on a shared XCADMappingPrivateObject. The handle never holds a null pointer.

@@ -1,8 +1,8 @@
 #include "XCADMappingPrivateReference.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
+#include "StatusBoundaryInternal.h"
 
 XCADMappingPrivateReference::XCADMappingPrivateReference() = default;
 
@@ -20,12 +20,7 @@ HRESULT XCADMappingPrivateReference::AddInstance(XCADMappingInstance instance) {
   for (const XCADMappingInstance& listed : instances_) {
     if (listed == instance) return E_FAIL;
   }
-  try {
-    instances_.push_back(std::move(instance));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary([&] { instances_.push_back(std::move(instance)); });
 }
 
 HRESULT XCADMappingPrivateReference::RemoveInstance(XCADMappingInstance instance) {

@@ -1,11 +1,11 @@
 #include "XCADMappingPrivateTable.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "VRNGetEnv.h"
 #include "XCADMappingFieldsInternal.h"
+#include "StatusBoundaryInternal.h"
 
 namespace {
 
@@ -77,12 +77,7 @@ HRESULT XCADMappingPrivateTable::AddReference(XCADMappingReference reference) {
     if (listed == reference) return E_FAIL;
   }
   if (!reference.GetIsLocal() && HasRootReference()) return E_FAIL;
-  try {
-    references_.push_back(std::move(reference));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+  return xcad::StatusBoundary([&] { references_.push_back(std::move(reference)); });
 }
 
 HRESULT XCADMappingPrivateTable::RemoveReference(XCADMappingReference reference) {

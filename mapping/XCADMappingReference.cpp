@@ -24,6 +24,11 @@ XCADMappingReference::XCADMappingReference(VRNUnicodeString xcad_id, VRNPLMID_Si
 XCADMappingReference::XCADMappingReference(XCADMappingPrivateReference source)
     : XCADMappingObject(std::make_shared<XCADMappingPrivateReference>(std::move(source))) {}
 
+XCADMappingReference::XCADMappingReference(
+    xcad::mapping::HandleKey /*key*/,
+    std::shared_ptr<XCADMappingPrivateReference>&& shared) noexcept
+    : XCADMappingObject(std::move(shared)) {}
+
 XCADMappingReference::XCADMappingReference(const XCADMappingReference& other) = default;
 
 XCADMappingReference& XCADMappingReference::operator=(const XCADMappingReference& other) {

@@ -1,6 +1,8 @@
 // XCADMappingReference: the public handle on a reference of a mapping table.
 #pragma once
 
+#include <memory>
+
 #include "VRNPLMID_Simple.h"
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
@@ -26,6 +28,10 @@ class XCAD_EXPORT XCADMappingReference : public XCADMappingObject {
                        VRNUnicodeString custom_data, bool is_local);
   /// Shares `other`'s private reference.
   XCADMappingReference(const XCADMappingReference& other);
+  /// A handle on `shared`, which must not be null, taken over without touching its count: the
+  /// mapping code's own construction path (the key cannot be made outside the library).
+  XCADMappingReference(xcad::mapping::HandleKey key,
+                       std::shared_ptr<XCADMappingPrivateReference>&& shared) noexcept;
   /// Shares `other`'s private reference and drops this handle's own; self-assignment does
   /// nothing.
   XCADMappingReference& operator=(const XCADMappingReference& other);
@@ -40,6 +46,7 @@ class XCAD_EXPORT XCADMappingReference : public XCADMappingObject {
 
  private:
   friend class XCADPrivateAccess;
+  friend struct xcad::mapping::FieldAccess;
 
   // A new handle over `source` (taken over, not shared); reached through
   // XCADPrivateAccess::GetPublic.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  libssl-dev libdeflate-dev zlib1g-dev rapidjson-dev libcli11-dev
+  libssl-dev libdeflate-dev libisal-dev zlib1g-dev rapidjson-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest

@@ -1,10 +1,12 @@
 #include "XCADSynchroStampServices.h"
 
+#include <charconv>
 #include <cstdint>
-#include <cstdlib>
+#include <system_error>
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "VRNCkeGlobalFunctions.h"
@@ -20,8 +22,8 @@
 #include "VRNListValVRNICkeParm_var.h"
 #include "XCADLogger.h"
 #include "XCADLoggerInternal.h"
-#include "ZEBSysConverter.h"
-#include "ZEBSysHash_Digest.h"
+#include "CodecsInternal.h"
+#include "StatusBoundaryInternal.h"
 
 namespace {
 
@@ -35,7 +37,14 @@ constexpr const char* kListSeparator = "\a";  // BEL, U+0007
 constexpr const char* kCEStampSeed = "cestamp";
 constexpr const char* kCEDerivedPrefix = "V0XSS:";
 
-void Log(const VRNUnicodeString& message) { XCADLogger::log(message, kLogLabel); }
+void Log(const char* message) {
+  if (xcad::diagnostics::LogLinesWanted()) XCADLogger::log(message, kLogLabel);
+}
+void Log(const std::string& message) {
+  if (xcad::diagnostics::LogLinesWanted()) {
+    XCADLogger::log(VRNUnicodeString(std::string_view(message)), kLogLabel);
+  }
+}
 
 // The dictionaries are asked for once, on first use; a function-local static is initialized
 // exactly once even when several threads arrive together.
@@ -67,111 +76,127 @@ Rendering RenderingOf(const VRNIType_var& type) {
   return Rendering::kNone;
 }
 
-VRNUnicodeString IntegerText(int number) {
+template <typename Integer>
+void AppendInteger(Integer number, std::string& out) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+// The real number as "%.1f" writes it: the shortest fixed form with one decimal, correctly
+// rounded from the binary value (to_chars gives exactly printf's digits, without its cost).
+void AppendReal(double number, std::string& out) {
+  char digits[400];  // "%.1f" of the largest double has 309 digits before the point
+  const auto result =
+      std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, 1);
+  if (result.ec == std::errc()) {
+    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+    return;
+  }
   VRNUnicodeString text;
-  text.BuildFromNum(number, "%d");
-  return text;
+  text.BuildFromNum(number, "%.1f");
+  out += text.Utf8();
 }
 
 // Milliseconds since the epoch of a time held in whole seconds. Written as the seconds
 // followed by three zeros, so that no time, however far from the epoch, overflows.
-VRNUnicodeString TimeText(const VRNTime& time) {
+void AppendTime(const VRNTime& time, std::string& out) {
   const std::int64_t seconds = time.Gettime_t();
-  if (seconds == 0) return VRNUnicodeString("0");
-  VRNUnicodeString text;
-  text.BuildFromNum(static_cast<long long>(seconds), "%lld");
-  text += "000";
-  return text;
+  if (seconds == 0) {
+    out += '0';
+    return;
+  }
+  AppendInteger(seconds, out);
+  out += "000";
 }
 
-VRNUnicodeString ListText(const VRNIValue_var& value);
+void AppendList(const VRNIValue_var& value, std::string& out);
 
-// The text of `value` under `rendering`; the empty text for a missing value.
-VRNUnicodeString RenderValue(Rendering rendering, const VRNIValue_var& value) {
-  if (!value) return VRNUnicodeString();
+// Appends the text of `value` under `rendering`; nothing for a missing value.
+void AppendValue(Rendering rendering, const VRNIValue_var& value, std::string& out) {
+  if (!value) return;
   switch (rendering) {
     case Rendering::kString:
-      return value->AsString();
+      out += value->AsString().Utf8();
+      return;
     case Rendering::kInteger:
     case Rendering::kEnumeration:
-      return IntegerText(value->AsInteger());
-    case Rendering::kReal: {
-      VRNUnicodeString text;
-      text.BuildFromNum(value->AsReal(), "%.1f");
-      return text;
-    }
+      AppendInteger(value->AsInteger(), out);
+      return;
+    case Rendering::kReal:
+      AppendReal(value->AsReal(), out);
+      return;
     case Rendering::kBoolean:
-      return VRNUnicodeString(value->AsBoolean() != 0 ? "TRUE" : "FALSE");
+      out += value->AsBoolean() != 0 ? "TRUE" : "FALSE";
+      return;
     case Rendering::kTime:
-      return TimeText(value->AsTime());
+      AppendTime(value->AsTime(), out);
+      return;
     case Rendering::kList:
-      return ListText(value);
+      AppendList(value, out);
+      return;
     case Rendering::kNone:
-      break;
+      return;
   }
-  return VRNUnicodeString();
 }
 
 // The items of a list value, all written with the rendering of the first item's type and
-// joined by BEL. The empty text when the value holds no list, the list is empty, the first
-// item's type gives no scalar rendering, or any item is not a parameter.
-VRNUnicodeString ListText(const VRNIValue_var& value) {
+// joined by BEL. Nothing when the value holds no list, the list is empty, the first item's
+// type gives no scalar rendering, or any item is not a parameter (what was appended for the
+// items before it is taken back).
+void AppendList(const VRNIValue_var& value, std::string& out) {
   const VRNIList_var list(value->AsObject());
-  if (!list) return VRNUnicodeString();
+  if (!list) return;
   const int size = list->Size();
-  if (size <= 0) return VRNUnicodeString();
+  if (size <= 0) return;
   const VRNICkeParm_var first(list->GetItem(1));
-  if (!first) return VRNUnicodeString();
+  if (!first) return;
   const Rendering rendering = RenderingOf(first->Type());
-  if (rendering == Rendering::kNone || rendering == Rendering::kList) return VRNUnicodeString();
-  VRNUnicodeString text;
+  if (rendering == Rendering::kNone || rendering == Rendering::kList) return;
+  const std::size_t start = out.size();
   for (int i = 1; i <= size; ++i) {
     const VRNICkeParm_var item(list->GetItem(i));
-    if (!item) return VRNUnicodeString();
-    if (i > 1) text += kListSeparator;
-    text += RenderValue(rendering, item->Value());
+    if (!item) {
+      out.resize(start);
+      return;
+    }
+    if (i > 1) out += kListSeparator;
+    AppendValue(rendering, item->Value(), out);
   }
-  return text;
 }
 
 // The value text of a parameter: by the kind of its type; empty when it has no type.
-VRNUnicodeString ValueText(const VRNICkeParm_var& parameter) {
-  return RenderValue(RenderingOf(parameter->Type()), parameter->Value());
+void AppendValueText(const VRNICkeParm_var& parameter, std::string& out) {
+  AppendValue(RenderingOf(parameter->Type()), parameter->Value(), out);
+}
+
+// Appends one entry: the name, then ":SET:" and the value text, or ":UNSET:".
+void AppendEntry(const VRNUnicodeString& name, const VRNICkeParm_var& parameter, std::string& out) {
+  out += name.Utf8();
+  if (parameter && parameter->IsSet() != 0) {
+    out += kSetTag;
+    AppendValueText(parameter, out);
+  } else {
+    out += kUnsetTag;
+  }
 }
 
 // Logs "name - value text" (the text is only worked out when the logger is on).
 void LogParameter(const VRNUnicodeString& name, const VRNICkeParm_var& parameter) {
   if (!xcad::diagnostics::LogLinesWanted()) return;
-  Log(name + " - " + ValueText(parameter));
+  std::string line = name.Utf8();
+  line += " - ";
+  AppendValueText(parameter, line);
+  Log(line);
 }
 
 // Base64 text of the digest (selector 0) of `bytes`, into `out` on success.
 HRESULT DigestToBase64(const std::string& bytes, VRNUnicodeString& out) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return E_FAIL;
-  unsigned char* digest = nullptr;
-  std::uint32_t digest_length = 0;
-  HRESULT status =
-      ZEBSysHash_Digest(ZEBSysHash_SHA256, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                        &digest, &digest_length);
-  if (FAILED(status)) {
-    std::free(digest);
-    return status;
-  }
-  char* base64 = nullptr;
-  status = ZEBSysConverter::ConvertToBase64(digest, digest_length, base64);
-  std::free(digest);
-  if (FAILED(status) || base64 == nullptr) {
-    std::free(base64);
-    return FAILED(status) ? status : E_FAIL;
-  }
-  try {
-    VRNUnicodeString text(base64);
-    std::free(base64);
-    out = std::move(text);
-  } catch (...) {
-    std::free(base64);
-    throw;
-  }
+  char text[xcad::codecs::kDigestBase64Length + 1];
+  if (!xcad::codecs::DigestBase64(bytes.data(), bytes.size(), text)) return E_FAIL;
+  text[xcad::codecs::kDigestBase64Length] = '\0';
+  out = VRNUnicodeString(text);
   return S_OK;
 }
 
@@ -181,7 +206,7 @@ HRESULT XCADSynchroStampServices::ComputeXCADSynchroStamp(const VRNBaseUnknown_v
                                                           std::list<VRNUnicodeString> names,
                                                           VRNUnicodeString& stamp) {
   if (!kStampGenerationEnabled) return E_FAIL;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     Log("Entering ComputeXCADSynchroStamp from attributes");
     const VRNIInstance_var instance(object);
     if (!instance) return E_FAIL;
@@ -198,55 +223,42 @@ HRESULT XCADSynchroStampServices::ComputeXCADSynchroStamp(const VRNBaseUnknown_v
     }
     VRNUnicodeString text;
     if (!BuildAttrStamp(object, std::move(names), text)) return E_FAIL;
-    Log(text);
-    return EncodeXSS(std::move(text), stamp);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+    Log(text.Utf8());
+    return DigestToBase64(text.Utf8(), stamp);
+  });
 }
 
 HRESULT XCADSynchroStampServices::ComputeXCADSynchroStamp(
     std::map<VRNUnicodeString, VRNICkeParm_var> parameters, VRNUnicodeString& stamp) {
   if (!kStampGenerationEnabled) return E_FAIL;
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     Log("Entering ComputeXCADSynchroStamp from Map");
     for (const auto& [name, parameter] : parameters) {
       if (!parameter) return E_FAIL;
     }
     for (const auto& [name, parameter] : parameters) LogParameter(name, parameter);
     // The map is ordered by name already, which is the order of the entries.
-    VRNUnicodeString text;
-    int position = 0;
-    for (const auto& [name, parameter] : parameters) {
-      text += AddToStamp(name, parameter, ++position);
-    }
+    std::string text;
+    text.reserve(parameters.size() * 48);
+    for (const auto& [name, parameter] : parameters) AppendEntry(name, parameter, text);
     Log(text);
-    return EncodeXSS(std::move(text), stamp);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+    return DigestToBase64(text, stamp);
+  });
 }
 
 HRESULT XCADSynchroStampServices::GetXSSFromCES(VRNUnicodeString ce_stamp,
                                                 VRNUnicodeString& stamp) {
-  try {
+  return xcad::StatusBoundary([&]() -> HRESULT {
     // The CE stamp is taken whole, wrapper included.
-    VRNUnicodeString text(kCEStampSeed);
-    text += ce_stamp;
-    VRNUnicodeString encoded;
-    const HRESULT status = DigestToBase64(text.Utf8(), encoded);
-    if (FAILED(status)) return status;
-    stamp = kCEDerivedPrefix + encoded;
+    std::string text = kCEStampSeed;
+    text += ce_stamp.Utf8();
+    char encoded[xcad::codecs::kDigestBase64Length];
+    if (!xcad::codecs::DigestBase64(text.data(), text.size(), encoded)) return E_FAIL;
+    std::string result = kCEDerivedPrefix;
+    result.append(encoded, sizeof encoded);
+    stamp = VRNUnicodeString(std::move(result));
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 bool XCADSynchroStampServices::BuildAttrStamp(const VRNBaseUnknown_var& object,
@@ -268,11 +280,12 @@ bool XCADSynchroStampServices::BuildAttrStamp(const VRNBaseUnknown_var& object,
   // Each parameter is paired with the requested name at its position; the names the platform
   // gives back are not used. Parameters beyond the request list have no name to pair with and
   // are left out.
+  std::string& out = text.Utf8();
   for (int i = 1; i <= parameters.Size() && i <= request.Size(); ++i) {
     const VRNICkeParm_var& parameter = parameters[i];
     if (!parameter) return false;
     LogParameter(request[i], parameter);
-    text += AddToStamp(request[i], parameter, i);
+    AppendEntry(request[i], parameter, out);
   }
   return true;
 }
@@ -280,14 +293,9 @@ bool XCADSynchroStampServices::BuildAttrStamp(const VRNBaseUnknown_var& object,
 VRNUnicodeString XCADSynchroStampServices::AddToStamp(const VRNUnicodeString& name,
                                                       const VRNICkeParm_var& parameter,
                                                       int /*position*/) {
-  VRNUnicodeString entry(name);
-  if (parameter && parameter->IsSet() != 0) {
-    entry += kSetTag;
-    entry += ValueText(parameter);
-  } else {
-    entry += kUnsetTag;
-  }
-  return entry;
+  std::string entry;
+  AppendEntry(name, parameter, entry);
+  return VRNUnicodeString(std::move(entry));
 }
 
 HRESULT XCADSynchroStampServices::EncodeXSS(VRNUnicodeString text, VRNUnicodeString& stamp) {

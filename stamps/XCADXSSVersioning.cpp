@@ -1,6 +1,8 @@
 #include "XCADXSSVersioning.h"
 
+#include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -24,18 +26,18 @@ bool HasCESPrefix(std::string_view narrow) {
 }
 
 // The version a text's prefix carries and the bare stamp after it (-1 and the whole text when
-// it has none). The prefix is read on the narrow form of the text, which ends at its first NUL
-// character. The bare stamp is all that follows the prefix, a NUL character included, as a
-// stamp without a prefix is kept whole: what the writer writes, "V<version>:" and the bare
-// stamp, then reads back to the same stamp.
+// it has none). The prefixes are those of the narrow form of the text, which ends at its first
+// NUL character: a NUL matches none of their characters, so the tests need not look for it.
+// The bare stamp is all that follows the prefix, a NUL character included, as a stamp without
+// a prefix is kept whole: what the writer writes, "V<version>:" and the bare stamp, then reads
+// back to the same stamp.
 int SplitVersion(std::string_view text, std::string_view& bare) {
-  const std::string_view narrow = text.substr(0, text.find('\0'));
-  if (HasVersionedPrefix(narrow)) {
+  if (HasVersionedPrefix(text)) {
     // A version of several digits reads as its first digit (see the header).
     bare = text.substr(3);
-    return narrow[1] - '0';
+    return text[1] - '0';
   }
-  if (HasCESPrefix(narrow)) {
+  if (HasCESPrefix(text)) {
     bare = text.substr(kCESPrefix.size());
     return 0;
   }
@@ -81,33 +83,37 @@ int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool i
 
 }  // namespace xcad::stamps
 
-VRNUnicodeString XCADXSSVersioning::AddFromCESPrefix(VRNUnicodeString stamp) {
+VRNUnicodeString XCADXSSVersioning::AddFromCESPrefix(const VRNUnicodeString& stamp) {
   VRNUnicodeString result(kCESPrefix);
   result += stamp;
   return result;
 }
 
-VRNUnicodeString XCADXSSVersioning::ComputeXSSWithVersion(VRNUnicodeString stamp, int version) {
-  VRNUnicodeString number;
-  number.BuildFromNum(version, "%d");
-  VRNUnicodeString result("V");
-  result += number;
-  result += ":";
-  result += stamp;
-  return result;
+VRNUnicodeString XCADXSSVersioning::ComputeXSSWithVersion(const VRNUnicodeString& stamp,
+                                                          int version) {
+  // "V", the version as "%d" writes it, ":" and the stamp.
+  std::string result;
+  result.reserve(stamp.Utf8().size() + 13);
+  char digits[12];
+  const auto written = std::to_chars(digits, digits + sizeof digits, version);
+  result += 'V';
+  result.append(digits, static_cast<std::size_t>(written.ptr - digits));
+  result += ':';
+  result += stamp.Utf8();
+  return VRNUnicodeString(std::move(result));
 }
 
-int XCADXSSVersioning::GetXSSVersion(VRNUnicodeString text) {
+int XCADXSSVersioning::GetXSSVersion(const VRNUnicodeString& text) {
   std::string_view bare;
   return SplitVersion(text.Utf8(), bare);
 }
 
-VRNUnicodeString XCADXSSVersioning::GetXSSFromXSSWithVersion(VRNUnicodeString text) {
+VRNUnicodeString XCADXSSVersioning::GetXSSFromXSSWithVersion(const VRNUnicodeString& text) {
   std::string_view bare;
   if (SplitVersion(text.Utf8(), bare) < 0) return text;
   return VRNUnicodeString(bare);
 }
 
-bool XCADXSSVersioning::HasFromCESPrefix(VRNUnicodeString text) {
+bool XCADXSSVersioning::HasFromCESPrefix(const VRNUnicodeString& text) {
   return HasCESPrefix(text.ConvertToChar());
 }

@@ -12,17 +12,17 @@ class VRNOmxJsonObject;
 class XCAD_EXPORT XCADXSSVersioning {
  public:
   /// "V0XSS:" followed by `stamp`.
-  static VRNUnicodeString AddFromCESPrefix(VRNUnicodeString stamp);
+  static VRNUnicodeString AddFromCESPrefix(const VRNUnicodeString& stamp);
   /// "V", the version in decimal, ":", then `stamp`; any version, without a range test.
-  static VRNUnicodeString ComputeXSSWithVersion(VRNUnicodeString stamp, int version);
+  static VRNUnicodeString ComputeXSSWithVersion(const VRNUnicodeString& stamp, int version);
   /// The version that `text` carries: the digit after "V" for a "V<digits>:" prefix, 0 for a
   /// "V0XSS:" prefix, -1 otherwise.
-  static int GetXSSVersion(VRNUnicodeString text);
+  static int GetXSSVersion(const VRNUnicodeString& text);
   /// `text` without its version prefix: three characters cut for "V<digits>:", six for
   /// "V0XSS:", unchanged otherwise.
-  static VRNUnicodeString GetXSSFromXSSWithVersion(VRNUnicodeString text);
+  static VRNUnicodeString GetXSSFromXSSWithVersion(const VRNUnicodeString& text);
   /// True when `text` begins with "V0XSS:".
-  static bool HasFromCESPrefix(VRNUnicodeString text);
+  static bool HasFromCESPrefix(const VRNUnicodeString& text);
   /// Works out the bare stamp and its version from a node's "XCADSynchroStamp", "CEStamp" and
   /// "IsSetXSS". Returns -1 (stamp untouched) when the node holds neither stamp, else the
   /// version, with `stamp` set to the bare stamp.

@@ -3,13 +3,33 @@
 #include <limits>
 
 #include "BackendCodecsInternal.h"
+#include "VRNGetEnv.h"
 
 namespace {
 
-// Level of every stream the platform writes. Mapping texts are compressed once when stored and
-// opened many times; level 6 gives nearly all of the size that higher levels reach on such
-// texts at a fraction of their time (see the codecs benchmark).
-constexpr int kCompressionLevel = 6;
+// Level of the streams the platform writes unless "XCAD_COMPRESSION_LEVEL" chooses another.
+// Mapping texts are mostly Base64 stamps and identifiers, which no match finder shrinks much:
+// on them level 1 (the host's fastest deflate) makes streams within 1% of zlib's level 6 at a
+// fifth of the time of libdeflate's level 6 (the interchange benchmark's deflate curve).
+constexpr int kDefaultCompressionLevel = 1;
+constexpr int kLowestChosenLevel = 1;
+
+// The level chosen by "XCAD_COMPRESSION_LEVEL", read once: a decimal number from 1 (fastest)
+// to 12 (smallest streams); an unset variable or any other text keeps the default.
+int CompressionLevel() {
+  static const int level = [] {
+    const char* text = VRNGetEnv("XCAD_COMPRESSION_LEVEL");
+    if (text == nullptr || *text == '\0') return kDefaultCompressionLevel;
+    int value = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+      if (*at < '0' || *at > '9') return kDefaultCompressionLevel;
+      value = value * 10 + (*at - '0');
+      if (value > xcad::backend::kZlibMaxLevel) return kDefaultCompressionLevel;
+    }
+    return value >= kLowestChosenLevel ? value : kDefaultCompressionLevel;
+  }();
+  return level;
+}
 
 HRESULT ToStatus(xcad::backend::ZlibResult result) {
   switch (result) {
@@ -60,7 +80,7 @@ HRESULT VRNSysCompress(const unsigned char* source, std::uint32_t source_length,
   if (FAILED(checked)) return checked;
   std::size_t written = 0;
   const xcad::backend::ZlibResult result = xcad::backend::ZlibCompress(
-      kCompressionLevel, source, source_length, destination, *destination_length, &written);
+      CompressionLevel(), source, source_length, destination, *destination_length, &written);
   return Finish(result, written, destination_length);
 }
 

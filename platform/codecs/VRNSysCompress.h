@@ -13,7 +13,10 @@ XCAD_EXPORT std::uint32_t VRNSysCompressBound(std::uint32_t length);
 
 /// Compresses `source_length` bytes into `destination`, whose size is `*destination_length`; on
 /// success `*destination_length` holds the compressed size, on failure it is left unchanged.
-/// A destination of VRNSysCompressBound(source_length) bytes suffices (below 4 GiB). Failures:
+/// A destination of VRNSysCompressBound(source_length) bytes suffices (below 4 GiB). The level
+/// is fixed for the process by the environment variable "XCAD_COMPRESSION_LEVEL", read at the
+/// first call: 1 (the fastest, and the default) to 12 (the smallest streams); other values are
+/// ignored. Failures:
 /// VRNZ_E_INSUFFICIENTBUFFER (destination too small), VRNZ_E_OUTOFMEMORY, E_POINTER (null
 /// arguments; a pointer may be null only when its size is 0).
 XCAD_EXPORT HRESULT VRNSysCompress(const unsigned char* source, std::uint32_t source_length,

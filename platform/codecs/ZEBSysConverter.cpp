@@ -6,6 +6,8 @@
 // groups per step and write them with one 8-byte store.
 #include "ZEBSysConverter.h"
 
+#include "CodecsInternal.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -79,15 +81,11 @@ inline void PutPair(char* out, std::uint32_t twelve_bits) {
 
 }  // namespace
 
-HRESULT ZEBSysConverter::ConvertToBase64(const unsigned char* bytes, std::size_t count,
-                                         char*& text) {
-  text = nullptr;
-  if (bytes == nullptr && count != 0) return E_POINTER;
-  const std::size_t groups = count / 3 + (count % 3 != 0 ? 1 : 0);
-  if (groups > (std::numeric_limits<std::size_t>::max() - 1) / 4) return E_OUTOFMEMORY;
-  char* out = static_cast<char*>(std::malloc(groups * 4 + 1));
-  if (out == nullptr) return E_OUTOFMEMORY;
+namespace xcad::codecs {
 
+std::size_t Base64Length(std::size_t count) { return (count / 3 + (count % 3 != 0 ? 1 : 0)) * 4; }
+
+std::size_t EncodeBase64(const unsigned char* bytes, std::size_t count, char* out) {
   char* o = out;
   const unsigned char* in = bytes;
   std::size_t left = count;
@@ -120,7 +118,20 @@ HRESULT ZEBSysConverter::ConvertToBase64(const unsigned char* bytes, std::size_t
     o[3] = kPad;
     o += 4;
   }
-  *o = '\0';
+  return static_cast<std::size_t>(o - out);
+}
+
+}  // namespace xcad::codecs
+
+HRESULT ZEBSysConverter::ConvertToBase64(const unsigned char* bytes, std::size_t count,
+                                         char*& text) {
+  text = nullptr;
+  if (bytes == nullptr && count != 0) return E_POINTER;
+  const std::size_t groups = count / 3 + (count % 3 != 0 ? 1 : 0);
+  if (groups > (std::numeric_limits<std::size_t>::max() - 1) / 4) return E_OUTOFMEMORY;
+  char* out = static_cast<char*>(std::malloc(groups * 4 + 1));
+  if (out == nullptr) return E_OUTOFMEMORY;
+  out[xcad::codecs::EncodeBase64(bytes, count, out)] = '\0';
   text = out;
   return S_OK;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "BackendCodecsInternal.h"
+#include "CodecsInternal.h"
 
 HRESULT ZEBSysHash_Digest(int algorithm, const void* data, std::uint32_t length,
                           unsigned char** digest, std::uint32_t* digest_length) {
@@ -22,3 +23,14 @@ HRESULT ZEBSysHash_Digest(int algorithm, const void* data, std::uint32_t length,
   *digest_length = static_cast<std::uint32_t>(xcad::backend::kSha256Size);
   return S_OK;
 }
+
+namespace xcad::codecs {
+
+bool DigestBase64(const void* data, std::size_t length, char out[kDigestBase64Length]) {
+  unsigned char digest[xcad::backend::kSha256Size];
+  if (!xcad::backend::Sha256(data, length, digest)) return false;
+  EncodeBase64(digest, sizeof digest, out);
+  return true;
+}
+
+}  // namespace xcad::codecs

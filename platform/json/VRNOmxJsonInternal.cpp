@@ -6,10 +6,12 @@
 #include <system_error>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
+#include "JsonTextInternal.h"
+
 #include <rapidjson/internal/dtoa.h>
-#include <rapidjson/internal/itoa.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -253,146 +255,68 @@ std::size_t SequenceLength(const unsigned char* at, const unsigned char* end) {
   return length;
 }
 
-// Compact text of a tree, written straight into the string that is handed out. Strings are
-// copied in runs between the bytes that need an escape; non-ASCII bytes pass through as they
-// are (every string of a tree is valid UTF-8).
-class CompactWriter {
- public:
-  explicit CompactWriter(std::size_t reserve) { out_.resize(std::max<std::size_t>(reserve, 256)); }
-
-  void Write(const Value& value) {
-    switch (value.GetType()) {
-      case rapidjson::kNullType:
-        Raw("null", 4);
-        break;
-      case rapidjson::kFalseType:
-        Raw("false", 5);
-        break;
-      case rapidjson::kTrueType:
-        Raw("true", 4);
-        break;
-      case rapidjson::kObjectType: {
-        Raw("{", 1);
-        bool first = true;
-        for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-          if (!first) Raw(",", 1);
-          first = false;
-          String(it->name.GetString(), it->name.GetStringLength());
-          Raw(":", 1);
-          Write(it->value);
+// Compact text of a tree through the project's one compact writer. Strings go through its
+// escaper as they are: every string of a tree is valid UTF-8.
+void WriteCompact(const Value& value, CompactWriter& out) {
+  switch (value.GetType()) {
+    case rapidjson::kNullType:
+      out.Raw("null");
+      break;
+    case rapidjson::kFalseType:
+      out.Raw("false");
+      break;
+    case rapidjson::kTrueType:
+      out.Raw("true");
+      break;
+    case rapidjson::kObjectType: {
+      out.Raw('{');
+      bool first = true;
+      for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+        if (!first) out.Raw(',');
+        first = false;
+        out.String(std::string_view(it->name.GetString(), it->name.GetStringLength()));
+        out.Raw(':');
+        WriteCompact(it->value, out);
+      }
+      out.Raw('}');
+      break;
+    }
+    case rapidjson::kArrayType: {
+      out.Raw('[');
+      bool first = true;
+      for (auto it = value.Begin(); it != value.End(); ++it) {
+        if (!first) out.Raw(',');
+        first = false;
+        WriteCompact(*it, out);
+      }
+      out.Raw(']');
+      break;
+    }
+    case rapidjson::kStringType:
+      out.String(std::string_view(value.GetString(), value.GetStringLength()));
+      break;
+    case rapidjson::kNumberType:
+      if (value.IsDouble()) {
+        const double number = value.GetDouble();
+        if (!(number - number == 0)) {  // not finite: never produced by the loader or the puts
+          out.Raw("null");
+          break;
         }
-        Raw("}", 1);
-        break;
+        char digits[32];
+        const char* end = rapidjson::internal::dtoa(number, digits);
+        out.Raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+      } else if (value.IsInt()) {
+        out.Int(value.GetInt());
+      } else if (value.IsUint()) {
+        out.Int(value.GetUint());
+      } else if (value.IsInt64()) {
+        out.Int(value.GetInt64());
+      } else {
+        out.Int(value.GetUint64());
       }
-      case rapidjson::kArrayType: {
-        Raw("[", 1);
-        bool first = true;
-        for (auto it = value.Begin(); it != value.End(); ++it) {
-          if (!first) Raw(",", 1);
-          first = false;
-          Write(*it);
-        }
-        Raw("]", 1);
-        break;
-      }
-      case rapidjson::kStringType:
-        String(value.GetString(), value.GetStringLength());
-        break;
-      case rapidjson::kNumberType:
-        Number(value);
-        break;
-    }
+      break;
   }
-
-  std::string Take() {
-    out_.resize(pos_);
-    return std::move(out_);
-  }
-
- private:
-  char* Room(std::size_t count) {
-    if (out_.size() - pos_ < count) out_.resize(std::max(out_.size() * 2, pos_ + count));
-    return out_.data() + pos_;
-  }
-  void Raw(const char* text, std::size_t length) {
-    std::memcpy(Room(length), text, length);
-    pos_ += length;
-  }
-
-  void Number(const Value& value) {
-    char* begin = Room(32);
-    char* end;
-    if (value.IsDouble()) {
-      const double number = value.GetDouble();
-      if (!(number - number == 0)) {  // not finite: never produced by the loader or the puts
-        Raw("null", 4);
-        return;
-      }
-      end = rapidjson::internal::dtoa(number, begin);
-    } else if (value.IsInt()) {
-      end = rapidjson::internal::i32toa(value.GetInt(), begin);
-    } else if (value.IsUint()) {
-      end = rapidjson::internal::u32toa(value.GetUint(), begin);
-    } else if (value.IsInt64()) {
-      end = rapidjson::internal::i64toa(value.GetInt64(), begin);
-    } else {
-      end = rapidjson::internal::u64toa(value.GetUint64(), begin);
-    }
-    pos_ += static_cast<std::size_t>(end - begin);
-  }
-
-  void String(const char* text, rapidjson::SizeType length) {
-    static const char kHex[] = "0123456789abcdef";
-    char* const begin = Room(static_cast<std::size_t>(length) * 6 + 2);
-    char* out = begin;
-    *out++ = '"';
-    const auto* in = reinterpret_cast<const unsigned char*>(text);
-    const auto* end = in + length;
-    while (in < end) {
-      const unsigned char c = *in++;
-      if (c >= 0x20 && c != '"' && c != '\\') {
-        *out++ = static_cast<char>(c);
-        continue;
-      }
-      *out++ = '\\';
-      switch (c) {
-        case '"':
-          *out++ = '"';
-          break;
-        case '\\':
-          *out++ = '\\';
-          break;
-        case '\b':
-          *out++ = 'b';
-          break;
-        case '\f':
-          *out++ = 'f';
-          break;
-        case '\n':
-          *out++ = 'n';
-          break;
-        case '\r':
-          *out++ = 'r';
-          break;
-        case '\t':
-          *out++ = 't';
-          break;
-        default:
-          *out++ = 'u';
-          *out++ = '0';
-          *out++ = '0';
-          *out++ = kHex[c >> 4];
-          *out++ = kHex[c & 15];
-          break;
-      }
-    }
-    *out++ = '"';
-    pos_ += static_cast<std::size_t>(out - begin);
-  }
-
-  std::string out_;
-  std::size_t pos_ = 0;
-};
+}
 
 std::size_t ChunkSizeFor(std::size_t text_size) {
   constexpr std::size_t kMinChunk = 64 * 1024;
@@ -539,8 +463,8 @@ void DeepCopy(const Value& source, Value& target, Allocator& allocator) {
 
 std::string Serialize(const Value& value, bool pretty, std::size_t reserve) {
   if (!pretty) {
-    CompactWriter writer(reserve);
-    writer.Write(value);
+    CompactWriter writer(std::max<std::size_t>(reserve, 256));
+    WriteCompact(value, writer);
     return writer.Take();
   }
   Buffer buffer(nullptr, std::max<std::size_t>(reserve, 256));

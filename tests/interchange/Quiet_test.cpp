@@ -72,6 +72,78 @@ TEST(Quiet, StreamAndDocumentReadersAgree) {
   }
 }
 
+// Texts whose escapes, raw NUL bytes or bytes past ASCII decide how the parse may treat them:
+// a text parsed in place and handed back to the document reader must come back as it was, and
+// escaped surrogates are the document loader's to refuse.
+TEST(Quiet, StreamAndDocumentReadersAgreeOnEscapesAndOddBytes) {
+  const std::string reference =
+      "{'xCADId':'A\\u00e9\\\"q','TesmoId':'T','IsLocal':false,'XCADSynchroStamp':'V3:S'}";
+  const std::string texts[] = {
+      // version 6 is handed back after the parse has begun
+      Json("{'version':6,'References':{'R\\\"1':{'TesmoId':'T\\\\x','XCADSynchroStamp':'V3:S'}}}"),
+      Json("{'version':12,'References':[" + reference + "]}"),
+      Json("{'version':12,'References':[{'xCADId':'\\udc00','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S'}]}"),
+      // a number that only the document loader reads, after an escaped string
+      Json("{'version':12,'References':[{'xCADId':'A\\\"q','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S','Extra':1.5}]}"),
+      Json("{'version':12,'References':[{'xCADId':'caf\xc3\xa9','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S'}]}"),
+      Json("{'version':12,'References':[{'xCADId':'bad\xff','TesmoId':'T','IsLocal':false,"
+           "'XCADSynchroStamp':'V3:S'}]}"),
+      std::string("{\"version\":12,\"References\":[{\"xCADId\":\"n\0l\",\"TesmoId\":\"T\","
+                  "\"IsLocal\":false,\"XCADSynchroStamp\":\"V3:S\"}]}",
+                  102),
+  };
+  for (const std::string& text : texts) {
+    const Outcome stream = ReadInto(text, true, false);
+    const Outcome document = ReadInto(text, false, false);
+    EXPECT_EQ(stream.status, document.status) << text;
+    EXPECT_EQ(stream.content, document.content) << text;
+  }
+}
+
+// A reference's instance list is checked for duplicates whatever its length: short lists are
+// walked and long ones indexed, and a repeat is refused on both sides of the switch, by both
+// ways of reading, also when the reference already held instances.
+TEST(Quiet, DuplicateInstancesOfLongAndShortLists) {
+  auto text = [](int count, int repeat_of, int repeat_at) {
+    std::string out =
+        "{\"version\":12,\"References\":[{\"xCADId\":\"r\",\"TesmoId\":\"R\","
+        "\"IsLocal\":false,\"XCADSynchroStamp\":\"V3:S\",\"Instances\":[";
+    for (int i = 0; i < count; ++i) {
+      const int id = i == repeat_at ? repeat_of : i;
+      if (i != 0) out += ',';
+      out += "{\"xCADId\":\"x" + std::to_string(i) + "\",\"TesmoId\":\"t" + std::to_string(id) +
+             "\",\"RefId\":\"r\",\"IsLocal\":true,\"XCADSynchroStamp\":\"V3:S\"}";
+    }
+    return out + "]}]}";
+  };
+  const struct {
+    int count, repeat_of, repeat_at;
+    HRESULT status;
+  } cases[] = {
+      {40, -1, -1, S_OK},  {40, 3, 10, E_FAIL},  {40, 3, 15, E_FAIL},
+      {40, 3, 16, E_FAIL}, {40, 20, 39, E_FAIL}, {16, 0, 15, E_FAIL},
+  };
+  for (const auto& c : cases) {
+    for (const bool stream : {true, false}) {
+      XCADMappingTable table;
+      const HRESULT status =
+          xcad::interchange::ReadText(VRNUnicodeString(text(c.count, c.repeat_of, c.repeat_at)),
+                                      VRNBaseUnknown(), table, stream);
+      EXPECT_EQ(status, c.status) << c.count << " " << c.repeat_at << " " << stream;
+      if (c.status == S_OK) {
+        ASSERT_EQ(table.GetReferences().size(), 1u);
+        EXPECT_EQ(table.GetReferences()[0].GetInstances().size(),
+                  static_cast<std::size_t>(c.count));
+      } else {
+        EXPECT_TRUE(table.GetReferences().empty());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xcad::test
 

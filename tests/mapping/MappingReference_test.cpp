@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "VRNPLMID_Simple.h"
+#include "XCADMappingFieldsInternal.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingPrivateInstance.h"
 #include "XCADMappingPrivateReference.h"
@@ -178,3 +179,26 @@ TEST(MappingPLMIdTest, TesmoIdFromPLMIdentifier) {
 }
 
 }  // namespace
+
+// The mapping code's own construction path (used by the reader) stores what it is given: the
+// stamp as the bare stamp it is, with the version it was classified with, and no limits.
+TEST(MappingConstructionPath, StoresTheGivenFieldsWithoutDerivingTheVersion) {
+  using xcad::mapping::FieldAccess;
+  const std::string long_data(300, 'd');
+  XCADMappingInstance instance = FieldAccess::NewInstance(
+      "X", "T", "V5:ABC", 1, "R", VRNUnicodeString(long_data.c_str()), true);
+  EXPECT_EQ(instance.GetXCADID(), "X");
+  EXPECT_EQ(instance.GetTesmoID(), "T");
+  EXPECT_EQ(instance.GetRefID(), "R");
+  EXPECT_EQ(instance.GetCustomData().Utf8(), long_data);
+  EXPECT_TRUE(instance.GetIsLocal());
+  EXPECT_EQ(FieldAccess::XSStamp(FieldAccess::Instance(instance)), "V5:ABC");
+  EXPECT_EQ(FieldAccess::Instance(instance).GetXSSVersion(), 1);
+
+  XCADMappingReference reference = FieldAccess::NewReference("RX", "RT", "", 0, "null", false);
+  EXPECT_EQ(reference.GetXCADID(), "RX");
+  EXPECT_EQ(FieldAccess::Reference(reference).GetXSSVersion(), 0);
+  EXPECT_FALSE(reference.GetIsLocal());
+  EXPECT_EQ(reference.AddInstance(instance), S_OK);
+  EXPECT_EQ(reference.GetInstances().size(), 1u);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <map>
@@ -117,6 +118,19 @@ TEST_F(StampTest, ValueTextsOfEveryKind) {
   for (const auto& c : cases) {
     ASSERT_TRUE(c.parameter) << c.label;
     EXPECT_EQ(MapStamp({{"P", c.parameter}}), DigestBase64(c.text)) << c.label;
+  }
+}
+
+// Reals are written as "%.1f" writes them, for every magnitude and the halfway cases.
+TEST_F(StampTest, RealsAreWrittenAsPrintfWritesThem) {
+  const double values[] = {0.0,    -0.0,   0.05, 0.15,  0.25,    -0.25,    0.95,
+                           1e-300, 1e15,   1e16, 1e22,  1.5e300, -1.7e308, 123456.789,
+                           2.675,  -2.675, 9.95, 99.95, 1.0 / 3, 4.35,     -1e-5};
+  for (const double value : values) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "P:SET:%.1f", value);
+    EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", value)}}), DigestBase64(expected))
+        << expected;
   }
 }
 

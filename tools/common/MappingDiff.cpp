@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "JsonTextInternal.h"
 #include "VRNUnicodeString.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingPrivateInstance.h"
@@ -25,42 +26,9 @@ int TableVersion(XCADMappingTable& table) {
   return content != nullptr ? content->GetVersion() : 0;
 }
 
-// Text as a JSON string literal: quotes, backslashes and control characters escaped, other
-// bytes (UTF-8) as they are. Used for the JSON output and to show values unambiguously.
-std::string Quote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
+// Text as a JSON string literal (the project's one escaper). Used for the JSON output and to
+// show values unambiguously.
+using xcad::json::Quote;
 
 // The compared fields of one reference or instance, read once.
 struct Entry {

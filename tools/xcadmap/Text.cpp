@@ -1,43 +1,14 @@
 #include "Text.h"
 
+#include "JsonTextInternal.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace xcadmap {
 
 void AppendJsonQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  std::size_t plain = 0;  // start of the run of bytes that need no escape
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default: {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-        out += escaped;
-      }
-    }
-  }
-  out.append(text.data() + plain, text.size() - plain);
-  out += '"';
+  xcad::json::AppendString(text, out);
 }
 
 std::string JsonQuote(std::string_view text) {

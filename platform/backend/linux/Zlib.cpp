@@ -1,15 +1,21 @@
-// zlib-format streams (RFC 1950) on libdeflate. libdeflate works on whole buffers, which is how
-// the platform compressor is called: the caller always holds the complete input and an output
-// buffer of known size. Its compressors and decompressors are costly to allocate (the compressor
-// holds its match-finder tables), so each thread keeps one decompressor and one compressor per
-// level it has used.
+// zlib-format streams (RFC 1950) on libdeflate, and on ISA-L for the fastest level. Both work
+// on whole buffers, which is how the platform compressor is called: the caller always holds the
+// complete input and an output buffer of known size. Level 1 is ISA-L's level 1: on mapping
+// texts it deflates five times faster than libdeflate's level 1 for a stream of the same size
+// (the interchange benchmark's deflate curve); the other levels are libdeflate's. Compressors
+// and decompressors are costly to allocate (they hold match-finder tables), so each thread keeps
+// one decompressor, one ISA-L level buffer and one libdeflate compressor per level it has used.
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "BackendCodecsInternal.h"
 
@@ -45,6 +51,45 @@ libdeflate_decompressor* ThreadDecompressor() {
   return decompressor.get();
 }
 
+// This thread's working memory for ISA-L's level 1, allocated on first use; null when it cannot
+// be allocated.
+std::uint8_t* ThreadIsalLevelBuffer() {
+  thread_local std::unique_ptr<std::uint8_t[]> buffer;
+  if (!buffer) buffer.reset(new (std::nothrow) std::uint8_t[ISAL_DEF_LVL1_DEFAULT]);
+  return buffer.get();
+}
+
+// Level 1 on ISA-L: one stateless call over the whole input, with the zlib header and trailer.
+ZlibResult IsalCompress(const void* source, std::size_t source_length, void* destination,
+                        std::size_t capacity, std::size_t* written) {
+  // ISA-L counts in 32 bits.
+  constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
+  if (source_length > kMax) return ZlibResult::kInsufficientSpace;
+  std::uint8_t* level_buffer = ThreadIsalLevelBuffer();
+  if (level_buffer == nullptr) return ZlibResult::kOutOfMemory;
+  isal_zstream stream;
+  isal_deflate_stateless_init(&stream);
+  stream.level = 1;
+  stream.level_buf = level_buffer;
+  stream.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
+  stream.gzip_flag = IGZIP_ZLIB;
+  stream.end_of_stream = 1;
+  stream.flush = NO_FLUSH;
+  stream.next_in = static_cast<std::uint8_t*>(const_cast<void*>(source));
+  stream.avail_in = static_cast<std::uint32_t>(source_length);
+  stream.next_out = static_cast<std::uint8_t*>(destination);
+  stream.avail_out = static_cast<std::uint32_t>(std::min(capacity, kMax));
+  switch (isal_deflate_stateless(&stream)) {
+    case COMP_OK:
+      *written = stream.total_out;
+      return ZlibResult::kOk;
+    case STATELESS_OVERFLOW:
+      return ZlibResult::kInsufficientSpace;
+    default:
+      return ZlibResult::kOutOfMemory;
+  }
+}
+
 // libdeflate is handed a real address even for empty buffers.
 unsigned char g_empty[1];
 
@@ -74,30 +119,49 @@ ZlibResult ConfirmInsufficientSpace(libdeflate_decompressor* decompressor, const
 }  // namespace
 
 std::size_t ZlibCompressBound(std::size_t length) {
-  return libdeflate_zlib_compress_bound(nullptr, length);
+  // ISA-L's stateless deflate may fall back to stored blocks, which libdeflate's bound covers;
+  // its own header, trailer and block overheads are covered by the margin.
+  return libdeflate_zlib_compress_bound(nullptr, length) + length / 16384 * 8 + 64;
+}
+
+// One compression at `level` into `capacity` bytes; 0 when the stream did not fit.
+std::size_t CompressOnce(int level, const void* source, std::size_t source_length,
+                         void* destination, std::size_t capacity, ZlibResult& result) {
+  result = ZlibResult::kOk;
+  if (level == 1) {
+    std::size_t size = 0;
+    result = IsalCompress(source, source_length, destination, capacity, &size);
+    if (result == ZlibResult::kInsufficientSpace) result = ZlibResult::kOk;
+    return result == ZlibResult::kOk ? size : 0;
+  }
+  libdeflate_compressor* compressor = ThreadCompressor(level);
+  if (compressor == nullptr) {
+    result = ZlibResult::kOutOfMemory;
+    return 0;
+  }
+  return libdeflate_zlib_compress(compressor, source, source_length, destination, capacity);
 }
 
 ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length, void* destination,
                         std::size_t capacity, std::size_t* written) {
   if (level < kZlibMinLevel) level = kZlibMinLevel;
   if (level > kZlibMaxLevel) level = kZlibMaxLevel;
-  libdeflate_compressor* compressor = ThreadCompressor(level);
-  if (compressor == nullptr) return ZlibResult::kOutOfMemory;
   if (source == nullptr) source = g_empty;
   if (destination == nullptr) destination = g_empty, capacity = 0;
-  // 0 means the stream did not fit in `capacity` bytes.
-  std::size_t size =
-      libdeflate_zlib_compress(compressor, source, source_length, destination, capacity);
+  ZlibResult result = ZlibResult::kOk;
+  std::size_t size = CompressOnce(level, source, source_length, destination, capacity, result);
+  if (result != ZlibResult::kOk) return result;
   if (size == 0) {
-    // The compressor wants a few bytes of room past the end of the stream, so a destination of
+    // The compressors want a few bytes of room past the end of the stream, so a destination of
     // exactly the stream's size is refused. Compressing into a scratch buffer of the bound's size
     // settles whether the stream really is too large.
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, source_length);
+    const std::size_t bound = ZlibCompressBound(source_length);
     if (capacity >= bound) return ZlibResult::kInsufficientSpace;
     const std::unique_ptr<unsigned char, decltype(&std::free)> scratch(
         static_cast<unsigned char*>(std::malloc(bound)), &std::free);
     if (!scratch) return ZlibResult::kOutOfMemory;
-    size = libdeflate_zlib_compress(compressor, source, source_length, scratch.get(), bound);
+    size = CompressOnce(level, source, source_length, scratch.get(), bound, result);
+    if (result != ZlibResult::kOk) return result;
     if (size == 0 || size > capacity) return ZlibResult::kInsufficientSpace;
     std::memcpy(destination, scratch.get(), size);
   }

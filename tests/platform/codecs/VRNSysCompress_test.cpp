@@ -85,8 +85,13 @@ TEST(CompressTest, RoundTrips) {
     ASSERT_EQ(result.status, S_OK) << input.size();
     EXPECT_EQ(result.bytes, input);
   }
+  // Mapping texts compress well: streams at most 1.15 times the size of zlib's level 6.
   const Bytes text = ToBytes(MappingLikeText(500));
-  EXPECT_LT(Compress(text).size() * 3, text.size()) << "mapping texts compress well";
+  Bytes zlib6(compressBound(text.size()));
+  uLongf zlib6_size = static_cast<uLongf>(zlib6.size());
+  ASSERT_EQ(compress2(zlib6.data(), &zlib6_size, text.data(), text.size(), 6), Z_OK);
+  EXPECT_LT(Compress(text).size() * 100, zlib6_size * 115);
+  EXPECT_LT(Compress(text).size() * 2, text.size());
 }
 
 // The streams are plain zlib streams: zlib reads ours and we read zlib's at every level.

@@ -1,0 +1,112 @@
+// What a read of a mapping text found, and the texts that say it: the reader notes a refusal
+// while it reads; these helpers word it and find where it stands in the text. Used only when a
+// report is asked for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VRNStatus.h"
+#include "XCADMappingInstance.h"
+#include "XCADMappingPrivateTable.h"
+#include "XCADMappingReference.h"
+
+namespace xcad::interchange {
+
+/// What a read found beyond its status: filled only when asked for, so that a plain read builds
+/// none of it.
+struct ReadDetail {
+  /// Empty on success; else one sentence naming what is at fault.
+  std::string reason;
+  /// The XCAD identifier of the element at fault, when it has one.
+  std::string xcad_id;
+  /// Where in the JSON text reading stopped: a byte offset (-1 when unknown), 1-based line and
+  /// column in characters (0 when unknown).
+  long long offset = -1;
+  int line = 0;
+  int column = 0;
+  /// The element at fault: its 0-based place in "References" and in its "Instances" (-1 when
+  /// the fault is not in one).
+  int reference_element = -1;
+  int instance_element = -1;
+  int version = -1;
+  bool enveloped = false;
+};
+
+/// The refusals a read notes in a detail, worded: the first refusal counts. The reader judges
+/// a reference before its instances, which stand inside it, so the refusal of an instance is
+/// held until its reference is accepted. Places are 0-based element numbers; offsets are byte
+/// offsets into the JSON text (-1 when unknown). Does nothing without a detail.
+class RefusalNotes {
+ public:
+  explicit RefusalNotes(ReadDetail* detail) : detail_(detail) {}
+
+  /// Reference number `reference`, with its XCAD identifier when it has one (`id` null
+  /// otherwise), starting at `offset`, is refused: `predicate` says why ("lacks ...").
+  void Reference(int reference, const std::string_view* id, long long offset,
+                 const std::string& predicate);
+  /// Element number `reference` of "References" is not an object.
+  void NotAnObject(int reference, long long offset);
+
+  /// Starts the instances of a new reference: a held refusal is dropped.
+  void NewReference() { held_.reset(); }
+  /// Instance number `instance` of the reference being read is refused (as Reference).
+  void HoldInstance(int instance, const std::string_view* id, long long offset,
+                    const std::string& predicate);
+  /// Element number `instance` of the "Instances" being read is not an object.
+  void HoldNotAnObject(int instance, long long offset);
+  /// The "Instances" of the reference being read is not an array.
+  void HoldNotAnArray();
+  /// The reference being read was accepted but its instances were not: notes the held refusal.
+  void ReleaseHeld(int reference, std::string_view id, long long offset);
+
+ private:
+  struct Held {
+    int instance;
+    std::string id;
+    bool has_id;
+    long long offset;
+    std::string predicate;
+    bool not_an_object;  // the element is not an object (and so has no identifier)
+  };
+  void Note(std::string reason, std::string id, long long offset, int reference, int instance);
+
+  ReadDetail* detail_;
+  std::optional<Held> held_;
+};
+
+/// An identifier or key quoted for a reason.
+std::string Quoted(std::string_view text);
+
+/// "lacks the mandatory key(s) ..." for the keys `missing`, in the mandatory-key record's order.
+std::string MissingKeysReason(std::vector<std::string_view> missing);
+
+/// Why a reference refused `instance`, which clashes with one of `list`.
+std::string ExplainInstanceClash(const XCADMappingInstance& instance,
+                                 const XCADMappingInstanceList& list);
+
+/// Why a table refused `reference`, which clashes with one of `held` or of `staged` (the
+/// references read before it but not yet in the table; may be null).
+std::string ExplainReferenceClash(const XCADMappingReference& reference,
+                                  const XCADMappingReferenceList& held,
+                                  const XCADMappingReferenceList* staged);
+
+/// What is wrong with an envelope of announced `size` that did not open with `status`.
+std::string EnvelopeFault(HRESULT status, std::uint64_t size);
+
+/// What is wrong with `text`, which the JSON model's loader refused: the parser's error and
+/// where it stopped.
+void DiagnoseNotJson(const std::string& text, ReadDetail& detail);
+
+/// The 1-based line and column (in characters) of `detail.offset` in `text`.
+void SetLineAndColumn(std::string_view text, ReadDetail& detail);
+
+/// Completes the detail of a read that returned `status`. `kept` is the JSON text when a
+/// document read it (empty when it was read as it was parsed): the reason of a text that is not
+/// JSON and the place of a refused element are found in it.
+void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail);
+
+}  // namespace xcad::interchange

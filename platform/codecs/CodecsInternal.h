@@ -1,0 +1,24 @@
+// The codecs' allocation-free paths, for the library's own hot loops: Base64 into a buffer the
+// caller holds, and the Base64 text of a SHA-256 digest (what every synchronization stamp is)
+// without a heap allocation. The exported converters are built on the same code.
+#pragma once
+
+#include <cstddef>
+
+namespace xcad::codecs {
+
+/// Characters of the Base64 text of `count` bytes (padding included, no NUL).
+std::size_t Base64Length(std::size_t count);
+
+/// Writes the Base64 text of `count` bytes at `bytes` (null only when `count` is 0) into `out`,
+/// which holds at least Base64Length(count) characters; returns that length. No NUL is written.
+std::size_t EncodeBase64(const unsigned char* bytes, std::size_t count, char* out);
+
+/// Characters of the Base64 text of a SHA-256 digest.
+inline constexpr std::size_t kDigestBase64Length = 44;
+
+/// Writes the Base64 text of the SHA-256 digest of `length` bytes at `data` into `out` (44
+/// characters, no NUL). False when the host's digest service fails.
+bool DigestBase64(const void* data, std::size_t length, char out[kDigestBase64Length]);
+
+}  // namespace xcad::codecs

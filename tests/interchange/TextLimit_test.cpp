@@ -1,0 +1,70 @@
+// With "XCAD_MAX_TEXT_BYTES" set to 2000 at the first read, envelopes that announce more are
+// refused before anything is decoded, with one line that names the size and the limit.
+#include <gtest/gtest.h>
+
+#include "InterchangeTestSupport.h"
+#include "TestSupport.h"
+#include "XCADMappingParser.h"
+
+namespace xcad::test {
+namespace {
+
+// A version-12 table text of about `bytes` bytes.
+std::string TableText(std::size_t bytes) {
+  std::string text = "{\"version\":12,\"References\":[";
+  for (int r = 0; text.size() + 120 < bytes; ++r) {
+    if (r != 0) text += ',';
+    text += "{\"xCADId\":\"part" + std::to_string(r) + "\",\"TesmoId\":\"plm" + std::to_string(r) +
+            "\",\"IsLocal\":true,\"XCADSynchroStamp\":\"V3:QUJDREVG\"}";
+  }
+  return text + "]}";
+}
+
+std::string Envelope(const std::string& json) {
+  VRNUnicodeString envelope;
+  EXPECT_GE(XCADMappingParser::FormatMappingTable(VRNUnicodeString(json.c_str()), envelope), 0);
+  return envelope.Utf8();
+}
+
+TEST(TextLimit, EnvelopesUpToTheLimitOpen) {
+  const std::string json = TableText(1900);
+  ASSERT_LE(json.size(), 2000u);
+  XCADMappingTable table;
+  EXPECT_EQ(Read(Envelope(json), table), S_OK);
+  EXPECT_FALSE(table.GetReferences().empty());
+}
+
+TEST(TextLimit, LargerEnvelopesAreRefusedWithOneLine) {
+  const std::string json = TableText(2300);
+  ASSERT_GT(json.size(), 2000u);
+  const std::string envelope = Envelope(json);
+
+  VRNUnicodeString text(envelope.c_str());
+  HRESULT status = S_OK;
+  const std::vector<std::string> lines =
+      LogLines(CaptureStdout([&] { status = XCADMappingParser::TryDecompressMT(text); }));
+  EXPECT_EQ(status, E_FAIL);
+  EXPECT_EQ(text.Utf8(), envelope.substr(envelope.find(':', envelope.find(':') + 1) + 1));
+  EXPECT_EQ(lines, std::vector<std::string>{"MAPPING TEXT OF " + std::to_string(json.size()) +
+                                            " BYTES EXCEEDS THE LIMIT OF 2000 BYTES "
+                                            "(XCAD_MAX_TEXT_BYTES)"});
+
+  XCADMappingTable table;
+  EXPECT_LT(Read(envelope, table), 0);
+  EXPECT_TRUE(table.GetReferences().empty());
+}
+
+TEST(TextLimit, LargerPlainTextsAreRefusedWithOneLine) {
+  const std::string json = TableText(2300);
+  XCADMappingTable table;
+  std::vector<std::string> lines;
+  EXPECT_EQ(Read(json, table, &lines), E_FAIL);
+  EXPECT_EQ(lines, std::vector<std::string>{"MAPPING TEXT OF " + std::to_string(json.size()) +
+                                            " BYTES EXCEEDS THE LIMIT OF 2000 BYTES "
+                                            "(XCAD_MAX_TEXT_BYTES)"});
+  EXPECT_TRUE(table.GetReferences().empty());
+  EXPECT_EQ(Read(TableText(1900), table), S_OK);
+}
+
+}  // namespace
+}  // namespace xcad::test

@@ -1,9 +1,9 @@
 #include "Text.h"
 
-#include "JsonTextInternal.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "JsonTextInternal.h"
 
 namespace xcadmap {
 

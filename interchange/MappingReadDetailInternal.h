@@ -36,6 +36,17 @@ struct ReadDetail {
   bool enveloped = false;
 };
 
+/// Notes `reason` and the element's identifier in `detail` when one is asked for (the first
+/// refusal counts); returns `status`.
+inline HRESULT Refuse(ReadDetail* detail, HRESULT status, const std::string& reason,
+                      std::string_view xcad_id = {}) {
+  if (detail != nullptr && detail->reason.empty()) {
+    detail->reason = reason;
+    detail->xcad_id = xcad_id;
+  }
+  return status;
+}
+
 /// The refusals a read notes in a detail, worded: the first refusal counts. The reader judges
 /// a reference before its instances, which stand inside it, so the refusal of an instance is
 /// held until its reference is accepted. Places are 0-based element numbers; offsets are byte

@@ -7,11 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "EntryFields.h"
 #include "JsonTextInternal.h"
 #include "VRNUnicodeString.h"
 #include "XCADMappingInstance.h"
-#include "XCADMappingPrivateInstance.h"
-#include "XCADMappingPrivateReference.h"
 #include "XCADMappingPrivateTable.h"
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
@@ -30,39 +29,6 @@ int TableVersion(XCADMappingTable& table) {
 // show values unambiguously.
 using xcad::json::Quote;
 
-// The compared fields of one reference or instance, read once.
-struct Entry {
-  std::string tesmo_id;
-  std::string ref_id;
-  std::string custom_data;
-  std::string stamp;
-  int stamp_version = 0;
-  bool is_local = false;
-};
-
-Entry Read(const XCADMappingReference& reference) {
-  const auto content = XCADPrivateAccess::GetPrivate(reference);
-  Entry entry;
-  entry.tesmo_id = std::move(content->GetTesmoID().Utf8());
-  entry.custom_data = std::move(content->GetCustomData().Utf8());
-  entry.stamp = std::move(content->GetXSStamp().Utf8());
-  entry.stamp_version = content->GetXSSVersion();
-  entry.is_local = content->GetIsLocal();
-  return entry;
-}
-
-Entry Read(const XCADMappingInstance& instance) {
-  const auto content = XCADPrivateAccess::GetPrivate(instance);
-  Entry entry;
-  entry.tesmo_id = std::move(content->GetTesmoID().Utf8());
-  entry.ref_id = std::move(content->GetRefID().Utf8());
-  entry.custom_data = std::move(content->GetCustomData().Utf8());
-  entry.stamp = std::move(content->GetXSStamp().Utf8());
-  entry.stamp_version = content->GetXSSVersion();
-  entry.is_local = content->GetIsLocal();
-  return entry;
-}
-
 // One changed field, with both values already written as JSON values.
 struct FieldChange {
   const char* field;
@@ -70,7 +36,8 @@ struct FieldChange {
   std::string new_value;
 };
 
-std::vector<FieldChange> Compare(const Entry& before, const Entry& after, bool instance) {
+std::vector<FieldChange> Compare(const EntryFields& before, const EntryFields& after,
+                                 bool instance) {
   std::vector<FieldChange> changes;
   auto text = [&changes](const char* field, const std::string& a, const std::string& b) {
     if (a != b) changes.push_back({field, Quote(a), Quote(b)});
@@ -240,7 +207,7 @@ void CompareInstances(Report& report, const std::string& reference, List& before
       continue;
     }
     const std::vector<FieldChange> fields =
-        Compare(Read(*found->second), Read(instance), /*instance=*/true);
+        Compare(Fields(*found->second), Fields(instance), /*instance=*/true);
     found->second = nullptr;  // matched: not removed
     if (!fields.empty()) report.Add(Change::kChanged, reference, &id, fields);
   }
@@ -279,7 +246,7 @@ bool WriteTableDiff(XCADMappingTable& before, XCADMappingTable& after, const std
     XCADMappingReference& old_reference = *found->second;
     found->second = nullptr;
     const std::vector<FieldChange> fields =
-        Compare(Read(old_reference), Read(reference), /*instance=*/false);
+        Compare(Fields(old_reference), Fields(reference), /*instance=*/false);
     if (!fields.empty()) report.Add(Change::kChanged, id, nullptr, fields);
     CompareInstances(report, id, old_reference.GetInstances(), reference.GetInstances());
   }

@@ -4,24 +4,12 @@
 
 #include <string>
 
-class XCADMappingInstance;
-class XCADMappingReference;
+#include "EntryFields.h"
 
 namespace xcadmap {
 
-/// One reference or instance; `ref_id` is empty for a reference.
-struct EntryFields {
-  std::string xcad_id;
-  std::string tesmo_id;
-  std::string ref_id;
-  std::string custom_data;
-  std::string stamp;  // bare
-  int stamp_version = 0;
-  bool is_local = false;
-};
-
-EntryFields Fields(const XCADMappingReference& reference);
-EntryFields Fields(const XCADMappingInstance& instance);
+using xcadtools::EntryFields;
+using xcadtools::Fields;
 
 /// Appends the entry as a JSON object with the format's key names ("xCADId", "TesmoId",
 /// "RefId" for an instance, "IsLocal", "XCADSynchroStamp" (bare), "XSSVersion", "CustomData"),

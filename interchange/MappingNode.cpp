@@ -1,0 +1,65 @@
+// The judging of a node's mandatory keys and the collection of a document node's members.
+#include "MappingNodeInternal.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace xcad::interchange::reader {
+
+// Logs every key of `record` whose read failed, in key order; false when there is one.
+bool JudgeMandatoryRecord(const XCADMappingParser::MandatoryRecord& record) {
+  bool all = true;
+  for (const auto& [key, status] : record) {
+    if (FAILED(status)) {
+      XCADLogger::log(key, VRNUnicodeString("UNVALUATED MANDATORY FIELD"));
+      all = false;
+    }
+  }
+  return all;
+}
+
+// Fills `fields` from a node of a version-6 document, in one pass over its members.
+void Collect(const JsonValue& node, Fields& fields) {
+  if (!node.IsObject()) return;
+  for (auto it = node.MemberBegin(), end = node.MemberEnd(); it != end; ++it) {
+    FieldValue* slot = Slot(fields, it->name.GetString(), it->name.GetStringLength());
+    if (slot == nullptr || slot->kind != FieldValue::kAbsent) continue;
+    const JsonValue& value = it->value;
+    if (value.IsString()) {
+      slot->kind = FieldValue::kString;
+      slot->text = std::string_view(value.GetString(), value.GetStringLength());
+    } else if (value.IsBool()) {
+      slot->kind = FieldValue::kBool;
+      slot->flag = value.GetBool();
+    } else {
+      slot->kind = FieldValue::kOther;
+    }
+  }
+}
+
+// What is wrong with a node that BuildReference or BuildInstance refused: its missing
+// mandatory keys (in the order of the mandatory-key record), or its missing stamp.
+std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance) {
+  std::string_view text;
+  bool flag = false;
+  std::vector<std::string_view> missing;
+  auto need_text = [&](const FieldValue& value, std::string_view key) {
+    if (!AsString(value, text)) missing.push_back(key);
+  };
+  auto need_flag = [&](const FieldValue& value, std::string_view key) {
+    if (!AsBool(value, flag)) missing.push_back(key);
+  };
+  need_text(fields.xcad_id, kXCADId);
+  need_text(fields.tesmo_id, kTesmoId);
+  if (instance) need_text(fields.ref_id, kRefId);
+  need_flag(fields.is_local, kIsLocal);
+  if (instance ? rules.instance_set_flag : rules.reference_set_flag) {
+    need_flag(fields.is_set, kIsSetXSS);
+  }
+  if (instance ? rules.instance_stamp : rules.reference_stamp) need_text(fields.stamp, kStamp);
+  return missing.empty() ? kNoStamp : MissingKeysReason(std::move(missing));
+}
+
+}  // namespace xcad::interchange::reader

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <utility>
 
+#include "MappingNodeInternal.h"
 #include "MappingReadDetailInternal.h"
+#include "MappingReaderInternal.h"
 #include "VRNOmxJsonObject.h"
 #include "XCADMappingFieldsInternal.h"
 #include "XCADMappingPrivateObject.h"
 #include "rapidjson/error/en.h"
 #include "rapidjson/reader.h"
 
-#include "MappingReaderInternal.h"
 #include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingReadReport.h"
@@ -24,10 +25,9 @@ namespace {
 
 using xcad::mapping::FieldAccess;
 
-constexpr std::string_view kReferences = "References";
-constexpr std::string_view kInstances = "Instances";
-
-std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
+using reader::kInstances;
+using reader::kReferences;
+using reader::View;
 
 // Finds where an element of the first "References" member of a JSON text starts, or an element
 // of the first "Instances" member of that element: the places a document's reader names.

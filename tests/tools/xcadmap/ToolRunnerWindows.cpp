@@ -3,7 +3,9 @@
 #include <process.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -80,10 +82,17 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     _dup2(files[fd], fd);
     _close(files[fd]);
   }
+  errno = 0;
   const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
+  const int spawn_error = errno;
   for (int fd = 0; fd < 3; ++fd) {
     _dup2(saved[fd], fd);
     _close(saved[fd]);
+  }
+  // -1 is both the spawn's failure and an exit status: errno tells them apart.
+  if (status == -1 && spawn_error != 0) {
+    std::fprintf(stderr, "cannot start %s: %s (errno %d, error %lu)\n", program.c_str(),
+                 std::strerror(spawn_error), spawn_error, static_cast<unsigned long>(_doserrno));
   }
   for (auto it = saved_env.rbegin(); it != saved_env.rend(); ++it) {
     _putenv_s(it->first.c_str(), it->second.c_str());

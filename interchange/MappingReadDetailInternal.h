@@ -12,6 +12,7 @@
 #include "VRNStatus.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingPrivateTable.h"
+#include "XCADMappingReadReport.h"
 #include "XCADMappingReference.h"
 
 namespace xcad::interchange {
@@ -34,6 +35,8 @@ struct ReadDetail {
   int instance_element = -1;
   int version = -1;
   bool enveloped = false;
+  /// The kind of the first refusal noted; kOther when a read failed without naming one.
+  XCADMappingReadCause cause = XCADMappingReadCause::kNone;
 };
 
 /// Notes `reason` and the element's identifier in `detail` when one is asked for (the first

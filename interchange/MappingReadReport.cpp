@@ -384,6 +384,34 @@ void CountContent(XCADMappingTable& table, int& references, int& instances) {
 
 }  // namespace
 
+const char* XCADMappingReadCauseName(XCADMappingReadCause cause) {
+  switch (cause) {
+    case XCADMappingReadCause::kNone:
+      return "none";
+    case XCADMappingReadCause::kNotJson:
+      return "not-json";
+    case XCADMappingReadCause::kDamagedEnvelope:
+      return "damaged-envelope";
+    case XCADMappingReadCause::kOverLimit:
+      return "over-limit";
+    case XCADMappingReadCause::kUnsupportedVersion:
+      return "unsupported-version";
+    case XCADMappingReadCause::kMissingKey:
+      return "missing-key";
+    case XCADMappingReadCause::kWrongType:
+      return "wrong-type";
+    case XCADMappingReadCause::kDuplicateId:
+      return "duplicate-id";
+    case XCADMappingReadCause::kSecondRoot:
+      return "second-root";
+    case XCADMappingReadCause::kForeignInstance:
+      return "foreign-instance";
+    case XCADMappingReadCause::kOther:
+      break;
+  }
+  return "other";
+}
+
 HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
                                                    const VRNBaseUnknown& owner,
                                                    XCADMappingTable& table,
@@ -398,6 +426,10 @@ HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
   int references_after = 0, instances_after = 0;
   CountContent(table, references_after, instances_after);
   report.status = status;
+  if (FAILED(status)) {
+    report.cause =
+        detail.cause == XCADMappingReadCause::kNone ? XCADMappingReadCause::kOther : detail.cause;
+  }
   report.reason = VRNUnicodeString(std::move(detail.reason));
   report.xcadId = VRNUnicodeString(std::move(detail.xcad_id));
   report.offset = detail.offset;

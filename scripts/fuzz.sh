@@ -22,8 +22,8 @@ for target in mapping_reader_fuzz envelope_fuzz json_model_fuzz; do
       *) cp "$seed" "$corpus/" ;;
     esac
   done
-  # The JSON model also starts from the conformance suite, when the shared test data is there.
-  suite=../shared/testdata/JSONTestSuite/test_parsing
+  # The JSON model also starts from the conformance suite kept with the tests.
+  suite=tests/data/JSONTestSuite/test_parsing
   if [[ "$target" == json_model_fuzz && -d "$suite" ]]; then
     cp "$suite"/*.json "$corpus/"
   fi

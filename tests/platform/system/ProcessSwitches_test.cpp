@@ -64,7 +64,8 @@ TEST(ProcessSwitchesTest, EachKindReadsItsText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text != nullptr ? c.text : "(unset)") + " for switch " +
                  std::to_string(static_cast<int>(c.id)));
-    const SwitchValue& value = SwitchValues().Set(c.id, c.text).Get(c.id);
+    SwitchValues values;
+    const SwitchValue& value = values.Set(c.id, c.text).Get(c.id);
     EXPECT_EQ(value.defined, c.defined);
     EXPECT_EQ(value.text, c.text != nullptr ? c.text : "");
     EXPECT_EQ(value.number, c.number);

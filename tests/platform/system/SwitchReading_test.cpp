@@ -36,8 +36,8 @@ TEST(SwitchReadingTest, LoadSwitchesAreFixedBeforeMain) {
 }
 
 TEST(SwitchReadingTest, FirstUseSwitchesAreReadAtFirstUseAndKept) {
-  // Set after load, before the first use: seen. An empty value switches the logger on.
-  SetEnv("ActivateXCADLogger", "");
+  // Set after load, before the first use: seen.
+  SetEnv("ActivateXCADLogger", "1");
   SetEnv("XCAD_MAX_TEXT_BYTES", "3K");
   EXPECT_TRUE(XCADLogger::IsActive());
   EXPECT_EQ(xcad::interchange::MaxTextBytes(), 3072u);

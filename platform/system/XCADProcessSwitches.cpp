@@ -164,8 +164,8 @@ constexpr Definition kTable[] = {
      1,
      kLargestTextBytes,
      "a size from 1 to 2147483647 bytes (digits, then K, M or G)",
-     {"XCAD_MAX_TEXT_BYTES", "first read", "size in bytes (K, M, G)", "2147483647",
-      "largest mapping text, in UTF-8 bytes, that a read inflates or loads"}},
+     {"XCAD_MAX_TEXT_BYTES", "first read of a mapping text", "size in bytes (K, M, G)",
+      "2147483647", "largest mapping text, in UTF-8 bytes, that a read inflates or loads"}},
 };
 static_assert(std::size(kTable) == kSwitchCount);
 

@@ -1,5 +1,7 @@
 #include "VRNOmxJsonArray.h"
 
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "StatusBoundaryInternal.h"
@@ -46,6 +48,26 @@ VRNOmxJsonArray& VRNOmxJsonArray::PutJsonObject(const VRNOmxJsonObject& value) {
       return;
     }
     array.PushBack(copy, allocator);
+    node_->Touch();
+  });
+  return *this;
+}
+
+VRNOmxJsonArray& VRNOmxJsonArray::PutString(const VRNUnicodeString& value) {
+  // Out of memory leaves the array as it was.
+  xcad::ActionBoundary([&] {
+    if (node_ == nullptr) node_ = xcad::json::NewTreeNode(rapidjson::kArrayType);
+    Value& array = node_->Get();
+    if (!array.IsArray()) return;
+    const std::string& text = value.Utf8();
+    const std::string repaired = xcad::json::IsValidUtf8(text.data(), text.size())
+                                     ? std::string()
+                                     : xcad::json::ValidUtf8(text);
+    const std::string& stored = repaired.empty() ? text : repaired;
+    if (stored.size() >= std::numeric_limits<rapidjson::SizeType>::max()) return;
+    auto& allocator = node_->GetAllocator();
+    Value element(stored.data(), static_cast<rapidjson::SizeType>(stored.size()), allocator);
+    array.PushBack(element, allocator);
     node_->Touch();
   });
   return *this;

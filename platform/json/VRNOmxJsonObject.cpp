@@ -285,6 +285,14 @@ VRNOmxJsonObject& VRNOmxJsonObject::PutBoolean(const VRNOmxKeyString& key, bool 
   return *this;
 }
 
+VRNOmxJsonObject& VRNOmxJsonObject::PutNull(const VRNOmxKeyString& key) {
+  PutMember(node_, key, [](Node&, xcad::json::Allocator&, Value& out) {
+    out.SetNull();
+    return true;
+  });
+  return *this;
+}
+
 VRNOmxJsonObject& VRNOmxJsonObject::PutJsonArray(const VRNOmxKeyString& key,
                                                  const VRNOmxJsonArray& value) {
   PutMember(node_, key, [&value](Node& target, xcad::json::Allocator& allocator, Value& out) {

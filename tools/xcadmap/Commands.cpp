@@ -12,12 +12,15 @@
 #include <thread>
 #include <utility>
 
+#include "Diagnostic.h"
 #include "Host.h"
 #include "MappingInput.h"
 #include "Progress.h"
 #include "TableFields.h"
 #include "Text.h"
+#include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
+#include "VRNOmxKeyString.h"
 #include "VRNOmxUTF8String.h"
 #include "VRNUnicodeString.h"
 #include "XCADLogger.h"
@@ -54,39 +57,50 @@ void WriteLogLine(void* /*context*/, const VRNUnicodeString& label,
   }
 }
 
-// Reads the whole input within the limit; on failure answers false with the reason.
-bool ReadInput(const Context& context, const std::string& path, bool show_progress,
-               std::string& text, std::string& error) {
+// Reads the whole input within the limit: kExitOk; on failure kExitNegative for an input over
+// the limit (refused for what it holds) or kExitError for one that cannot be read, with the
+// reason.
+int ReadInput(const Context& context, const std::string& path, bool show_progress,
+              std::string& text, std::string& error) {
   Progress progress(show_progress && context.progress);
   const std::string name = DisplayName(path);
-  const bool ok = host::ReadWholeInput(path, context.max_input, text, error,
-                                       [&progress, &name](std::uint64_t done) {
-                                         progress.Show("reading " + name + ": " + FormatSize(done));
-                                       });
+  bool over_limit = false;
+  const bool ok = host::ReadWholeInput(
+      path, context.max_input, text, error,
+      [&progress, &name](std::uint64_t done) {
+        progress.Show("reading " + name + ": " + FormatSize(done));
+      },
+      &over_limit);
   progress.Done();
-  if (!ok) return false;
+  if (!ok) return over_limit ? kExitNegative : kExitError;
   TrimTrailingSpace(text);
   // An envelope announces the size of the text it holds: a text over the limit is refused before
   // the library allocates it.
   std::uint64_t announced = 0;
   if (AnnouncedSize(text, announced) && announced > context.max_input) {
     text = std::string();
-    error = "the envelope holds " + FormatSize(announced) + ", over the input limit of " +
-            FormatSize(context.max_input) + " (--max-input SIZE raises it)";
-    return false;
+    error = "The envelope holds " + FormatSize(announced) + ", over the input limit of " +
+            FormatSize(context.max_input) + ".";
+    return kExitNegative;
   }
-  return true;
+  return kExitOk;
 }
 
-// "NAME:LINE:COLUMN" when the read stopped at a known place, else "NAME".
-std::string Place(const std::string& path, const LoadResult& result) {
-  std::string place = DisplayName(path);
-  if (result.line > 0) {
-    char position[32];
-    std::snprintf(position, sizeof position, ":%d:%d", result.line, result.column);
-    place += position;
-  }
-  return place;
+// The diagnostic of a refused read: where it stopped, why, its kind and status.
+Diagnostic ReadDiagnostic(const std::string& path, const LoadResult& result);
+
+// The diagnostic of an input that was not read: over the limit, or not readable at all.
+Diagnostic InputDiagnostic(const std::string& path, int outcome, const std::string& error) {
+  Diagnostic diagnostic;
+  diagnostic.file = path;
+  diagnostic.reason = error;
+  if (outcome == kExitNegative) diagnostic.kind = "over-limit";
+  return diagnostic;
+}
+
+void PrintDiagnostic(const Context& context, const Diagnostic& diagnostic) {
+  const std::string line = FormatDiagnostic(diagnostic, context.color_err) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 // The reason with the element at fault, when the report names one.
@@ -112,26 +126,36 @@ std::string RootId(XCADMappingTable& table, bool& has_root) {
   return has_root ? root.GetXCADID().Utf8() : std::string();
 }
 
+Diagnostic ReadDiagnostic(const std::string& path, const LoadResult& result) {
+  Diagnostic diagnostic;
+  diagnostic.file = path;
+  diagnostic.line = result.line;
+  diagnostic.column = result.column;
+  diagnostic.reason = ReasonWithElement(result);
+  diagnostic.kind = result.kind;
+  diagnostic.has_status = true;
+  diagnostic.status = result.status;
+  return diagnostic;
+}
+
 }  // namespace
 
 void InstallLogSink() { XCADLogger::SetSink(&WriteLogLine, nullptr); }
 
-bool LoadTable(const Context& context, const std::string& path, XCADMappingTable& table,
-               LoadResult* loaded) {
+int LoadTable(const Context& context, const std::string& path, XCADMappingTable& table,
+              LoadResult* loaded) {
   std::string text;
   std::string error;
-  if (!ReadInput(context, path, /*show_progress=*/true, text, error)) {
-    ReportError(path, error);
-    return false;
+  const int read = ReadInput(context, path, /*show_progress=*/true, text, error);
+  if (read != kExitOk) {
+    PrintDiagnostic(context, InputDiagnostic(path, read, error));
+    return read;
   }
   LoadResult result = LoadMappingText(std::move(text), table);
   const bool ok = result.ok();
-  if (!ok) {
-    std::fprintf(stderr, "xcadmap: %s: %s [%s]\n", Place(path, result).c_str(),
-                 ReasonWithElement(result).c_str(), StatusText(result.status).c_str());
-  }
+  if (!ok) PrintDiagnostic(context, ReadDiagnostic(path, result));
   if (loaded != nullptr) *loaded = std::move(result);
-  return ok;
+  return ok ? kExitOk : kExitNegative;
 }
 
 int TableVersion(XCADMappingTable& table) {
@@ -139,14 +163,41 @@ int TableVersion(XCADMappingTable& table) {
   return content != nullptr ? content->GetVersion() : 0;
 }
 
-void ReportError(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "xcadmap: %s: %s\n", DisplayName(name).c_str(), reason.c_str());
+void ReportError(const Context& context, const std::string& name, const std::string& reason) {
+  Diagnostic diagnostic;
+  diagnostic.file = name;
+  diagnostic.reason = reason;
+  PrintDiagnostic(context, diagnostic);
+}
+
+bool ReadFileList(const Context& context, const std::string& path, bool nul,
+                  std::vector<std::string>& names) {
+  std::string text;
+  std::string error;
+  // A list is no mapping text: only memory bounds it.
+  if (!host::ReadWholeInput(path, UINT64_MAX, text, error)) {
+    ReportError(context, path, error);
+    return false;
+  }
+  const char separator = nul ? '\0' : '\n';
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    std::string name = text.substr(start, end - start);
+    // A list written on Windows ends its lines with CR LF.
+    if (!nul && !name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) names.push_back(std::move(name));
+    start = end + 1;
+  }
+  return true;
 }
 
 int RunShow(Context& context, const std::string& path, ShowForm form) {
   XCADMappingTable table;
   LoadResult result;
-  if (!LoadTable(context, path, table, &result)) return kExitError;
+  const int loaded = LoadTable(context, path, table, &result);
+  if (loaded != kExitOk) return loaded;
   auto& references = table.GetReferences();
   const std::size_t instances = CountInstances(table);
   bool has_root = false;
@@ -183,12 +234,17 @@ int RunShow(Context& context, const std::string& path, ShowForm form) {
     Write(out, text);
     return kExitOk;
   }
-  std::fprintf(out, "file: %s\n", DisplayName(path).c_str());
-  std::fprintf(out, "format version: %d\n", version);
-  std::fprintf(out, "envelope: %s\n", result.envelope ? "yes" : "no");
-  std::fprintf(out, "references: %zu\n", static_cast<std::size_t>(references.size()));
-  std::fprintf(out, "instances: %zu\n", instances);
-  std::fprintf(out, "root reference: %s\n", has_root ? root_id.c_str() : "(none)");
+  const auto label = [&context](const char* name) {
+    return Paint(name, Style::kBold, context.color_out);
+  };
+  std::fprintf(out, "%s %s\n", label("file:").c_str(), DisplayName(path).c_str());
+  std::fprintf(out, "%s %d\n", label("format version:").c_str(), version);
+  std::fprintf(out, "%s %s\n", label("envelope:").c_str(), result.envelope ? "yes" : "no");
+  std::fprintf(out, "%s %zu\n", label("references:").c_str(),
+               static_cast<std::size_t>(references.size()));
+  std::fprintf(out, "%s %zu\n", label("instances:").c_str(), instances);
+  std::fprintf(out, "%s %s\n", label("root reference:").c_str(),
+               has_root ? root_id.c_str() : "(none)");
   if (form == ShowForm::kSummary) return kExitOk;
   // The table's dump, written reference by reference so that a large table never needs its
   // whole dump in memory: the same text as XCADLogger::ToString of the table.
@@ -211,33 +267,56 @@ struct CheckOutcome {
   std::string log;
 };
 
-std::string CheckJson(const std::string& path, const LoadResult* result, const std::string& error) {
-  std::string entry = "  {\"file\": " + JsonQuote(path);
+// One file's result as one JSON object, through the JSON model's writer: a text read
+// (`result` set) or an input that was not read (`result` null, `outcome` telling why).
+std::string CheckJson(const std::string& path, const LoadResult* result, int outcome,
+                      const std::string& error) {
+  const auto key = [](const char* name) { return VRNOmxKeyString(VRNUnicodeString(name)); };
+  VRNOmxJsonObject entry;
+  entry.PutString(key("file"), VRNUnicodeString(path));
   if (result == nullptr) {
-    entry +=
-        ", \"ok\": false, \"status\": null, \"statusName\": null, \"reason\": " + JsonQuote(error) +
-        ", \"xcadId\": \"\", \"line\": 0, \"column\": 0}";
-    return entry;
+    entry.PutBoolean(key("ok"), false).PutNull(key("status")).PutNull(key("statusName"));
+    if (outcome == kExitNegative) {
+      entry.PutString(key("kind"), VRNUnicodeString("over-limit"));
+    } else {
+      entry.PutNull(key("kind"));
+    }
+    entry.PutString(key("reason"), VRNUnicodeString(error))
+        .PutString(key("xcadId"), VRNUnicodeString())
+        .PutInteger(key("line"), 0)
+        .PutInteger(key("column"), 0);
+    return entry.ToString().Utf8();
   }
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(result->status));
-  entry += result->ok() ? ", \"ok\": true" : ", \"ok\": false";
-  entry += ", \"status\": " + JsonQuote(hex) +
-           ", \"statusName\": " + JsonQuote(StatusName(result->status));
-  entry += ", \"reason\": " + JsonQuote(result->reason);
-  entry += ", \"xcadId\": " + JsonQuote(result->xcad_id);
-  entry += ", \"line\": " + std::to_string(result->line);
-  entry += ", \"column\": " + std::to_string(result->column) + "}";
-  return entry;
+  entry.PutBoolean(key("ok"), result->ok())
+      .PutString(key("status"), VRNUnicodeString(hex))
+      .PutString(key("statusName"), VRNUnicodeString(StatusName(result->status)))
+      .PutString(key("kind"), VRNUnicodeString(result->ok() ? "none" : result->kind))
+      .PutString(key("reason"), VRNUnicodeString(result->reason))
+      .PutString(key("xcadId"), VRNUnicodeString(result->xcad_id))
+      .PutInteger(key("line"), result->line)
+      .PutInteger(key("column"), result->column);
+  return entry.ToString().Utf8();
 }
 
-CheckOutcome CheckOne(const Context& context, const std::string& path, bool json) {
+CheckOutcome CheckOne(const Context& context, const std::string& path, CheckForm form) {
   CheckOutcome outcome;
   std::string text;
   std::string error;
-  if (!ReadInput(context, path, /*show_progress=*/false, text, error)) {
-    outcome.err = "xcadmap: " + DisplayName(path) + ": " + error + "\n";
-    if (json) outcome.out = CheckJson(path, nullptr, error);
+  const bool json = form != CheckForm::kText;
+  const int read = ReadInput(context, path, /*show_progress=*/false, text, error);
+  if (read != kExitOk) {
+    // An input over the limit is refused for what it holds: a failed text like any other, told
+    // where the results go. One that cannot be read is an error of the system.
+    const Diagnostic diagnostic = InputDiagnostic(path, read, error);
+    if (read == kExitNegative) {
+      outcome.kind = CheckOutcome::kFailed;
+      if (!json) outcome.out = FormatDiagnostic(diagnostic, context.color_out) + "\n";
+    } else {
+      outcome.err = FormatDiagnostic(diagnostic, context.color_err) + "\n";
+    }
+    if (json) outcome.out = CheckJson(path, nullptr, read, error);
     return outcome;
   }
   LoadResult result;
@@ -249,12 +328,11 @@ CheckOutcome CheckOne(const Context& context, const std::string& path, bool json
   }
   outcome.kind = result.ok() ? CheckOutcome::kOk : CheckOutcome::kFailed;
   if (json) {
-    outcome.out = CheckJson(path, &result, "");
+    outcome.out = CheckJson(path, &result, kExitOk, "");
   } else if (result.ok()) {
-    outcome.out = DisplayName(path) + ": OK\n";
+    outcome.out = DisplayName(path) + ": " + Paint("OK", Style::kGood, context.color_out) + "\n";
   } else {
-    outcome.out = Place(path, result) + ": FAILED " + StatusText(result.status) + ": " +
-                  ReasonWithElement(result) + "\n";
+    outcome.out = FormatDiagnostic(ReadDiagnostic(path, result), context.color_out) + "\n";
   }
   return outcome;
 }
@@ -299,18 +377,23 @@ void RunInOrder(std::size_t count, int jobs, Work work, Emit emit) {
 
 }  // namespace
 
-int RunCheck(Context& context, const std::vector<std::string>& paths, bool json, int jobs) {
+int RunCheck(Context& context, const std::vector<std::string>& paths, CheckForm form, int jobs) {
   bool any_failed = false;
   bool any_unreadable = false;
   Progress progress(context.progress);
-  if (json) Write(context.out, "[");
-  const auto work = [&context, &paths, json](std::size_t i) {
+  const bool list = form == CheckForm::kJson;
+  if (list) Write(context.out, "[");
+  const auto work = [&context, &paths, form](std::size_t i) {
     try {
-      return CheckOne(context, paths[i], json);
+      return CheckOne(context, paths[i], form);
     } catch (const std::bad_alloc&) {
+      const std::string reason = "There is not enough memory to check the text.";
       CheckOutcome outcome;
-      outcome.err = "xcadmap: " + DisplayName(paths[i]) + ": not enough memory\n";
-      if (json) outcome.out = CheckJson(paths[i], nullptr, "not enough memory");
+      Diagnostic diagnostic;
+      diagnostic.file = paths[i];
+      diagnostic.reason = reason;
+      outcome.err = FormatDiagnostic(diagnostic, context.color_err) + "\n";
+      if (form != CheckForm::kText) outcome.out = CheckJson(paths[i], nullptr, kExitError, reason);
       return outcome;
     }
   };
@@ -318,8 +401,13 @@ int RunCheck(Context& context, const std::vector<std::string>& paths, bool json,
     progress.Done();
     std::fwrite(outcome.log.data(), 1, outcome.log.size(), stderr);
     std::fwrite(outcome.err.data(), 1, outcome.err.size(), stderr);
-    if (json) Write(context.out, i == 0 ? "\n" : ",\n");
+    if (list) Write(context.out, i == 0 ? "\n  " : ",\n  ");
     Write(context.out, outcome.out);
+    if (form == CheckForm::kJsonLines) {
+      Write(context.out, "\n");
+      // One line per file as it is done: a reader of the stream sees each at once.
+      std::fflush(context.out);
+    }
     any_failed |= outcome.kind == CheckOutcome::kFailed;
     any_unreadable |= outcome.kind == CheckOutcome::kUnreadable;
     progress.Show("checked " + std::to_string(i + 1) + " of " + std::to_string(paths.size()) +
@@ -329,34 +417,77 @@ int RunCheck(Context& context, const std::vector<std::string>& paths, bool json,
   if (std::count(paths.begin(), paths.end(), std::string("-")) > 1) jobs = 1;
   RunInOrder(paths.size(), jobs, work, emit);
   progress.Done();
-  if (json) Write(context.out, paths.empty() ? "]\n" : "\n]\n");
+  if (list) Write(context.out, paths.empty() ? "]\n" : "\n]\n");
   if (any_unreadable) return kExitError;
   return any_failed ? kExitNegative : kExitOk;
 }
 
-int RunFind(Context& context, const std::string& path, const std::vector<std::string>& ids) {
-  XCADMappingTable table;
-  if (!LoadTable(context, path, table, nullptr)) return kExitError;
+int RunFind(Context& context, const std::vector<std::string>& paths,
+            const std::vector<std::string>& ids, bool json) {
   const std::set<std::string> wanted(ids.begin(), ids.end());
+  const auto key = [](const char* name) { return VRNOmxKeyString(VRNUnicodeString(name)); };
+  VRNOmxJsonArray asked;
+  for (const std::string& id : ids) asked.PutString(VRNUnicodeString(id));
+  const bool named = paths.size() > 1;
   std::size_t found = 0;
-  std::string line;
-  for (auto& reference : table.GetReferences()) {
-    const EntryFields entry = Fields(reference);
-    if (wanted.count(entry.xcad_id) != 0 || wanted.count(entry.tesmo_id) != 0) {
-      ++found;
-      line =
-          "reference " + JsonQuote(entry.xcad_id) + " TesmoId " + JsonQuote(entry.tesmo_id) + "\n";
-      Write(context.out, line);
+  int worst = kExitOk;
+  for (const std::string& path : paths) {
+    XCADMappingTable table;
+    const int loaded = LoadTable(context, path, table, nullptr);
+    if (loaded != kExitOk) {
+      worst = std::max(worst, loaded);
+      continue;
     }
-    for (auto& instance : reference.GetInstances()) {
-      const EntryFields item = Fields(instance);
-      if (wanted.count(item.xcad_id) == 0 && wanted.count(item.tesmo_id) == 0) continue;
-      ++found;
-      line = "instance " + JsonQuote(item.xcad_id) + " in reference " + JsonQuote(entry.xcad_id) +
-             " TesmoId " + JsonQuote(item.tesmo_id) + " RefId " + JsonQuote(item.ref_id) + "\n";
-      Write(context.out, line);
+    const std::string prefix = named ? DisplayName(path) + ": " : std::string();
+    VRNOmxJsonArray matches;
+    std::string line;
+    for (auto& reference : table.GetReferences()) {
+      const EntryFields entry = Fields(reference);
+      if (wanted.count(entry.xcad_id) != 0 || wanted.count(entry.tesmo_id) != 0) {
+        ++found;
+        if (json) {
+          VRNOmxJsonObject match;
+          match.PutString(key("object"), VRNUnicodeString("reference"))
+              .PutString(key("xCADId"), VRNUnicodeString(entry.xcad_id))
+              .PutString(key("TesmoId"), VRNUnicodeString(entry.tesmo_id));
+          matches.PutJsonObject(match);
+        } else {
+          line = prefix + "reference " + JsonQuote(entry.xcad_id) + " TesmoId " +
+                 JsonQuote(entry.tesmo_id) + "\n";
+          Write(context.out, line);
+        }
+      }
+      for (auto& instance : reference.GetInstances()) {
+        const EntryFields item = Fields(instance);
+        if (wanted.count(item.xcad_id) == 0 && wanted.count(item.tesmo_id) == 0) continue;
+        ++found;
+        if (json) {
+          VRNOmxJsonObject match;
+          match.PutString(key("object"), VRNUnicodeString("instance"))
+              .PutString(key("xCADId"), VRNUnicodeString(item.xcad_id))
+              .PutString(key("TesmoId"), VRNUnicodeString(item.tesmo_id))
+              .PutString(key("reference"), VRNUnicodeString(entry.xcad_id))
+              .PutString(key("RefId"), VRNUnicodeString(item.ref_id));
+          matches.PutJsonObject(match);
+        } else {
+          line = prefix + "instance " + JsonQuote(item.xcad_id) + " in reference " +
+                 JsonQuote(entry.xcad_id) + " TesmoId " + JsonQuote(item.tesmo_id) + " RefId " +
+                 JsonQuote(item.ref_id) + "\n";
+          Write(context.out, line);
+        }
+      }
+    }
+    if (json) {
+      // One object a line: one file gives one JSON document, several give JSON Lines.
+      VRNOmxJsonObject document;
+      document.PutString(key("file"), VRNUnicodeString(path))
+          .PutJsonArray(key("ids"), asked)
+          .PutJsonArray(key("matches"), matches);
+      Write(context.out, document.ToString().Utf8());
+      Write(context.out, "\n");
     }
   }
+  if (worst != kExitOk) return worst;
   return found > 0 ? kExitOk : kExitNegative;
 }
 
@@ -364,7 +495,8 @@ int RunPack(Context& context, const std::string& path) {
   VRNUnicodeString written;
   {
     XCADMappingTable table;
-    if (!LoadTable(context, path, table, nullptr)) return kExitError;
+    const int loaded = LoadTable(context, path, table, nullptr);
+    if (loaded != kExitOk) return loaded;
     written = XCADMappingParser::TranslateToString(table);
   }
   // The text exactly as the library stores it: nothing follows the payload, not even a line
@@ -377,7 +509,8 @@ int RunUnpack(Context& context, const std::string& path) {
   VRNUnicodeString written;
   {
     XCADMappingTable table;
-    if (!LoadTable(context, path, table, nullptr)) return kExitError;
+    const int loaded = LoadTable(context, path, table, nullptr);
+    if (loaded != kExitOk) return loaded;
     written = XCADMappingParser::TranslateToString(table);
   }
   // The writer gives the envelope, or plain JSON when the envelope could not be made; a plain
@@ -385,7 +518,9 @@ int RunUnpack(Context& context, const std::string& path) {
   if (HasEnvelopePrefix(written.Utf8())) {
     const HRESULT status = XCADMappingParser::TryDecompressMT(written);
     if (FAILED(status)) {
-      ReportError(path, "the envelope written by the library does not open: " + StatusText(status));
+      ReportError(
+          context, path,
+          "The envelope written by the library does not open [" + StatusLabel(status) + "].");
       return kExitError;
     }
   }
@@ -394,7 +529,8 @@ int RunUnpack(Context& context, const std::string& path) {
     VRNOmxJsonObject document;
     const HRESULT status = document.LoadFromString(VRNOmxUTF8String(std::move(written)));
     if (FAILED(status)) {
-      ReportError(path, "the JSON written by the library does not load: " + StatusText(status));
+      ReportError(context, path,
+                  "The JSON written by the library does not load [" + StatusLabel(status) + "].");
       return kExitError;
     }
     pretty = document.PrettyPrint();
@@ -408,9 +544,13 @@ int RunStampFromCe(Context& context, const std::string& ce_stamp) {
   VRNUnicodeString stamp;
   const HRESULT status = XCADSynchroStampServices::GetXSSFromCES(VRNUnicodeString(ce_stamp), stamp);
   if (FAILED(status)) {
-    std::fprintf(stderr, "xcadmap: stamp: the library refused the CE stamp: %s\n",
-                 StatusText(status).c_str());
-    return kExitError;
+    Diagnostic diagnostic;
+    diagnostic.reason = "The library refused the CE stamp.";
+    diagnostic.has_status = true;
+    diagnostic.status = status;
+    const std::string line = FormatDiagnostic(diagnostic, context.color_err) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return kExitNegative;
   }
   WriteText(context.out, stamp);
   Write(context.out, "\n");
@@ -429,11 +569,11 @@ bool ParseStampParameters(const std::vector<std::string>& arguments,
       parameter.set = true;
     }
     if (parameter.name.empty()) {
-      error = "parameter without a name: '" + argument + "'";
+      error = "the parameter '" + QuoteName(argument) + "' has no name";
       return false;
     }
     if (!names.insert(parameter.name).second) {
-      error = "parameter given twice: '" + parameter.name + "'";
+      error = "the parameter '" + QuoteName(parameter.name) + "' is given twice";
       return false;
     }
     parameters.push_back(std::move(parameter));

@@ -101,22 +101,23 @@ LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
     XCADMappingReadReport report;
     result.status = XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(),
                                                                table, report);
+    result.kind = XCADMappingReadCauseName(report.cause);
     result.envelope = report.enveloped;
     result.version = report.version;
     result.references = report.references;
     result.instances = report.instances;
     if (result.ok()) return result;
     result.reason = report.reason.Utf8();
-    if (result.reason.empty()) result.reason = "the library refused the text";
+    if (result.reason.empty()) result.reason = "The library refused the text.";
     result.xcad_id = report.xcadId.Utf8();
     result.line = report.line;
     result.column = report.column;
   } catch (const std::bad_alloc&) {
     result.status = E_OUTOFMEMORY;
-    result.reason = "not enough memory to read the text";
+    result.reason = "There is not enough memory to read the text.";
   } catch (const std::exception& error) {
     result.status = E_FAIL;
-    result.reason = std::string("the text could not be read (") + error.what() + ")";
+    result.reason = std::string("The text could not be read (") + error.what() + ").";
   }
   return result;
 }

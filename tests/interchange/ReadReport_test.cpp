@@ -461,9 +461,15 @@ TEST(ReadReport, NotJsonNamesTheFirstFault) {
   std::vector<Place> places = {
       {"", {"empty"}, -1, 0, 0},
       {std::string("{\"version\" 12,\n \"References\": [],\n \"x\": \"") + '\0' + "\"}",
-       {"colon"}, 11, 1, 12},
+       {"colon"},
+       11,
+       1,
+       12},
       {std::string("{\"version\": 12,\n \"References\": [],\n \"x\": \"") + '\0' + "\"}",
-       {"NUL"}, 42, 3, 8},
+       {"NUL"},
+       42,
+       3,
+       8},
       {"{\"version\": 12, \"x\": \"\xC3\xA9\xFF\"}", {"UTF-8"}, 24, 1, 24},
   };
   for (int lead = 0x80; lead <= 0xFF; ++lead) {

@@ -215,15 +215,16 @@ std::string CheckJson(const std::string& path, const LoadResult* result, const s
   std::string entry = "  {\"file\": " + JsonQuote(path);
   if (result == nullptr) {
     entry +=
-        ", \"ok\": false, \"status\": null, \"statusName\": null, \"reason\": " + JsonQuote(error) +
-        ", \"xcadId\": \"\", \"line\": 0, \"column\": 0}";
+        ", \"ok\": false, \"status\": null, \"statusName\": null, \"kind\": null, \"reason\": " +
+        JsonQuote(error) + ", \"xcadId\": \"\", \"line\": 0, \"column\": 0}";
     return entry;
   }
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(result->status));
   entry += result->ok() ? ", \"ok\": true" : ", \"ok\": false";
   entry += ", \"status\": " + JsonQuote(hex) +
-           ", \"statusName\": " + JsonQuote(StatusName(result->status));
+           ", \"statusName\": " + JsonQuote(StatusName(result->status)) +
+           ", \"kind\": " + JsonQuote(result->kind);
   entry += ", \"reason\": " + JsonQuote(result->reason);
   entry += ", \"xcadId\": " + JsonQuote(result->xcad_id);
   entry += ", \"line\": " + std::to_string(result->line);

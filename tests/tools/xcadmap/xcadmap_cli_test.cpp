@@ -425,6 +425,7 @@ TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
   VRNOmxJsonObject good, bad, missing, duplicate;
   ASSERT_GE(list.GetJsonObject(4, duplicate), 0);
   EXPECT_EQ(JsonString(duplicate, "xcadId"), "A");
+  EXPECT_EQ(JsonString(duplicate, "kind"), "duplicate-id");
   EXPECT_EQ(JsonInteger(duplicate, "line"), 4);
   EXPECT_EQ(JsonInteger(duplicate, "column"), 3);
   ASSERT_GE(list.GetJsonObject(1, good), 0);
@@ -436,15 +437,18 @@ TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
   EXPECT_EQ(JsonString(good, "file"), Data("v12_small.json"));
   EXPECT_EQ(JsonString(good, "status"), "0x00000000");
   EXPECT_EQ(JsonString(good, "reason"), "");
+  EXPECT_EQ(JsonString(good, "kind"), "none");
   ok = true;
   bad.GetBoolean(VRNOmxKeyString(VRNUnicodeString("ok")), ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(JsonString(bad, "status"), "0x80004005");
   EXPECT_EQ(JsonString(bad, "statusName"), "E_FAIL");
+  EXPECT_EQ(JsonString(bad, "kind"), "missing-key");
   EXPECT_NE(JsonString(bad, "reason").find("lacks the mandatory keys"), std::string::npos);
   EXPECT_EQ(JsonInteger(bad, "line"), 5);
   EXPECT_EQ(JsonInteger(bad, "column"), 5);
   EXPECT_EQ(JsonString(missing, "reason"), "No such file or directory");
+  EXPECT_NE(outcome.out.find("\"statusName\": null, \"kind\": null"), std::string::npos);
   EXPECT_NE(outcome.err.find("no_such_file.json: No such file or directory"), std::string::npos);
 }
 

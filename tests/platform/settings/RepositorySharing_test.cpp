@@ -188,7 +188,11 @@ TEST_F(MemoryRepositoryTest, OversizedFileIsSetAsideWithoutBeingRead) {
   std::unique_ptr<RepositoryStore> store = Open();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(files_.BytesRead(), 0u);
-  EXPECT_EQ(TraceTags(), std::vector<std::string>{"VRNSysRepository_Damaged"});
+  ASSERT_EQ(TraceTags(), std::vector<std::string>{"VRNSysRepository_Damaged"});
+  const std::string kept = xcad::backend::JoinPath(kFolder, "Shared.preferences.damaged");
+  EXPECT_NE(trace_[0].text.find("larger than the 16777216 bytes"), std::string::npos)
+      << trace_[0].text;
+  EXPECT_NE(trace_[0].text.find("kept unread as " + kept), std::string::npos) << trace_[0].text;
   EXPECT_EQ(File("Shared.preferences.damaged").size(), xcad::platform::kMaxRepositoryFileBytes + 1);
 }
 

@@ -11,6 +11,7 @@
 #include "VRNOmxJsonObject.h"
 #include "XCADMappingFieldsInternal.h"
 #include "XCADMappingPrivateObject.h"
+#include "JsonTextInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "rapidjson/error/en.h"
 #include "rapidjson/memorystream.h"
@@ -173,15 +174,9 @@ void DiagnoseNotJson(std::string_view text, ReadDetail& detail) {
   }
 }
 
-// An identifier or key quoted for a reason sentence.
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
-}
+// An identifier or key quoted for a reason sentence: as a JSON string literal, so that control
+// characters in it are escaped wherever the sentence is shown.
+std::string Quoted(std::string_view text) { return xcad::json::Quote(text); }
 
 void RefusalNotes::Note(std::string reason, XCADMappingReadCause cause, std::string id,
                         long long offset, int reference, int instance) {

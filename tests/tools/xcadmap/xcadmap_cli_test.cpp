@@ -452,6 +452,44 @@ TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
   EXPECT_NE(outcome.err.find("no_such_file.json: No such file or directory"), std::string::npos);
 }
 
+// Values holding control characters (an escape sequence would rewrite the terminal) are shown
+// escaped in every text for people, as JSON string literals.
+TEST_F(XcadmapCliTest, ControlCharactersOfValuesAreShownEscaped) {
+  const std::string entry =
+      "{\"xCADId\":\"A\\u001b[2J\",\"TesmoId\":\"T\\u0007\",\"IsLocal\":false,"
+      "\"XCADSynchroStamp\":\"V3:Q\\u001b\",\"Instances\":[{\"xCADId\":\"I\\u001b]0;x\\u0007\","
+      "\"TesmoId\":\"U\",\"RefId\":\"R\\r\",\"IsLocal\":true,\"XCADSynchroStamp\":\"V3:Q\"}]}";
+  const std::string text = "{\"version\":12,\"References\":[" + entry + "]}";
+  const std::string twice = "{\"version\":12,\"References\":[" + entry + "," + entry + "]}";
+  const struct {
+    std::vector<std::string> args;
+    const std::string& input;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"show", "-"},
+       text,
+       {"root reference: \"A\\u001b[2J\"\n", "{ xCADId: \"A\\u001b[2J\" TesmoId: \"T\\u0007\"",
+        "XCADSynchroStamp: V3:\"Q\\u001b\" }", "{ xCADId: \"I\\u001b]0;x\\u0007\" TesmoId: U",
+        "RefId: \"R\\r\" XCADSynchroStamp: V3:Q }"}},
+      {{"show", "--summary", "-"}, text, {"root reference: \"A\\u001b[2J\"\n"}},
+      {{"check", "-"}, twice, {"reference \"A\\u001b[2J\" is the root"}},
+      {{"show", "-"}, twice, {"reference \"A\\u001b[2J\" is the root"}},
+      {{"find", "-", "U"}, text, {"instance \"I\\u001b]0;x\\u0007\" in reference"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunTool(c.args, c.input);
+    const std::string all = outcome.out + outcome.err;
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(all.find(shown), std::string::npos) << Describe(c.args, outcome);
+    }
+    for (const char c_byte : all) {
+      const auto byte = static_cast<unsigned char>(c_byte);
+      EXPECT_FALSE(byte < 0x20 && byte != '\n' && byte != '\t')
+          << static_cast<int>(byte) << " in " << Describe(c.args, outcome);
+    }
+  }
+}
+
 // -j N gives the same bytes as one file at a time, in the order given, on both streams.
 TEST_F(XcadmapCliTest, CheckInParallelEqualsSerial) {
   const char* fixtures[] = {"v12_small.json",      "missing_keys.json", "v6_small.json",

@@ -1,6 +1,6 @@
 // The read report: each refusal gives its status, reason, element and place; a successful read
 // gives its counts and form; and the report's read is the plain read (same status, table and
-// lines). Built twice: with the logger on, and with it off.
+// lines). Run twice: with the logger on, and with it off.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,6 +34,12 @@ std::string JsonQuoteForTest(const std::string& text) {
   }
   return out;
 }
+
+// The parameter: whether the logger is on.
+class ReadReport : public ::testing::TestWithParam<bool> {
+ protected:
+  const ScopedSwitches switches_{{"ActivateXCADLogger", GetParam() ? "1" : nullptr}};
+};
 
 std::string Ref(const std::string& id, const std::string& tesmo, bool local,
                 const std::string& extra = "") {
@@ -97,7 +103,7 @@ const std::string kPretty =
     "{\n  \"version\": 12,\n  \"References\": [\n    {\"xCADId\": \"A\" \"TesmoId\": \"T\"}\n  "
     "]\n}";
 
-TEST(ReadReport, Refusals) {
+TEST_P(ReadReport, Refusals) {
   const std::string two = Doc(Ref("A", "TA", true) + "," + Ref("B", "TB", true));
   const std::string envelope = Envelope(two);
   const std::string payload = envelope.substr(envelope.find(':', 4) + 1);
@@ -281,7 +287,7 @@ TEST(ReadReport, Refusals) {
   }
 }
 
-TEST(ReadReport, PlacesOnPrettyPrintedTexts) {
+TEST_P(ReadReport, PlacesOnPrettyPrintedTexts) {
   // A syntax error on line 4: the member after "A" lacks its comma.
   XCADMappingTable table;
   XCADMappingReadReport report;
@@ -311,7 +317,7 @@ TEST(ReadReport, PlacesOnPrettyPrintedTexts) {
   EXPECT_EQ(report.references, 1);
 }
 
-TEST(ReadReport, SuccessGivesCountsAndForm) {
+TEST_P(ReadReport, SuccessGivesCountsAndForm) {
   const std::string json = Doc(
       Ref("A", "TA", false, ",'Instances':[" + Inst("I1", "T1") + "," + Inst("I2", "T2") + "]") +
       "," + Ref("B", "TB", true));
@@ -338,7 +344,7 @@ TEST(ReadReport, SuccessGivesCountsAndForm) {
 }
 
 // Every text the reader meets: the report's read leaves what the plain read leaves.
-TEST(ReadReport, ReadsAsThePlainOperation) {
+TEST_P(ReadReport, ReadsAsThePlainOperation) {
   for (const std::string& text : ReaderTexts()) {
     const Reading plain = ReadWith(text, false);
     const Reading reported = ReadWith(text, true);
@@ -357,7 +363,7 @@ namespace {
 
 // The kind of every refusal, in every version and through the envelope: the same kind whether
 // the text is read as it is parsed or through its document.
-TEST(ReadReport, EachRefusalNamesItsKind) {
+TEST_P(ReadReport, EachRefusalNamesItsKind) {
   using C = XCADMappingReadCause;
   const std::string dup = Doc(Ref("A", "TA", true) + "," + Ref("A", "TB", true));
   const std::string envelope = Envelope(Doc(Ref("A", "TA", true) + "," + Ref("B", "TB", true)));
@@ -449,7 +455,7 @@ TEST(ReadReport, EachRefusalNamesItsKind) {
 
 // Where a text that is not JSON is at fault: the first fault in the order of the text, found
 // without reading past its end (the texts are cut inside a string, after a UTF-8 lead byte).
-TEST(ReadReport, NotJsonNamesTheFirstFault) {
+TEST_P(ReadReport, NotJsonNamesTheFirstFault) {
   const std::string head = "{\"version\":12,\"References\":[{\"xCADId\":\"";
   ASSERT_EQ(head.size() + 1, 40u);
   struct Place {
@@ -500,7 +506,7 @@ TEST(ReadReport, NotJsonNamesTheFirstFault) {
   }
 }
 
-TEST(ReadReport, TextCutShortStopsAtItsEnd) {
+TEST_P(ReadReport, TextCutShortStopsAtItsEnd) {
   const std::string text = Doc(Ref("A", "TA", true)).substr(0, 40);
   XCADMappingTable table;
   XCADMappingReadReport report;
@@ -512,6 +518,11 @@ TEST(ReadReport, TextCutShortStopsAtItsEnd) {
   EXPECT_EQ(report.line, 1);
   EXPECT_EQ(report.column, 41);
 }
+
+INSTANTIATE_TEST_SUITE_P(Logger, ReadReport, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "On" : "Off";
+                         });
 
 }  // namespace
 }  // namespace xcad::test

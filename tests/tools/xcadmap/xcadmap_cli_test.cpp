@@ -337,8 +337,8 @@ std::string ExpectedStat(const xcad::test::DiffCase& c) {
   if (!c.fields.empty()) {
     // Cases change each field at most once, so the order is that of the fields.
     std::string fields;
-    for (const char* field : {"TesmoId", "RefId", "IsLocal", "XCADSynchroStamp", "XSSVersion",
-                              "CustomData"}) {
+    for (const char* field :
+         {"TesmoId", "RefId", "IsLocal", "XCADSynchroStamp", "XSSVersion", "CustomData"}) {
       if (std::count(c.fields.begin(), c.fields.end(), field) == 0) continue;
       const std::string name = std::string(field) == "XCADSynchroStamp" ? "stamp"
                                : std::string(field) == "XSSVersion"     ? "stamp version"
@@ -375,8 +375,8 @@ TEST_F(XcadmapCliTest, DiffCasesAgreeInEveryForm) {
     ASSERT_EQ(document.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(json.out))), S_OK)
         << json.out;
     VRNOmxJsonArray differences;
-    ASSERT_GE(
-        document.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("differences")), differences), 0);
+    ASSERT_GE(document.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("differences")), differences),
+              0);
     std::vector<std::string> kinds;
     for (int i = 1; i <= differences.Length(); ++i) {
       VRNOmxJsonObject entry;

@@ -36,14 +36,14 @@ class XcadmapGitTest : public testing::Test {
     const std::string base = dir_ + "/git";
     WriteFile(base + ".in", "");
     Outcome outcome;
-    outcome.status = RunProgram(
-        git_, full,
-        {"HOME=" + dir_, "GIT_CONFIG_NOSYSTEM=1", "GIT_PAGER=cat", "PAGER=cat", "LC_ALL=C",
-         "GIT_AUTHOR_NAME=Reviewer", "GIT_AUTHOR_EMAIL=reviewer@example.com",
-         "GIT_COMMITTER_NAME=Reviewer", "GIT_COMMITTER_EMAIL=reviewer@example.com"},
-        {"HOME", "GIT_DIR", "GIT_WORK_TREE", "GIT_CONFIG_GLOBAL", "GIT_EXTERNAL_DIFF", "PAGER",
-         "GIT_PAGER", "LC_ALL", "ActivateXCADLogger"},
-        base + ".in", base + ".out", base + ".err", /*timeout_seconds=*/120);
+    outcome.status =
+        RunProgram(git_, full,
+                   {"HOME=" + dir_, "GIT_CONFIG_NOSYSTEM=1", "GIT_PAGER=cat", "PAGER=cat",
+                    "LC_ALL=C", "GIT_AUTHOR_NAME=Reviewer", "GIT_AUTHOR_EMAIL=reviewer@example.com",
+                    "GIT_COMMITTER_NAME=Reviewer", "GIT_COMMITTER_EMAIL=reviewer@example.com"},
+                   {"HOME", "GIT_DIR", "GIT_WORK_TREE", "GIT_CONFIG_GLOBAL", "GIT_EXTERNAL_DIFF",
+                    "PAGER", "GIT_PAGER", "LC_ALL", "ActivateXCADLogger"},
+                   base + ".in", base + ".out", base + ".err", /*timeout_seconds=*/120);
     outcome.out = xcad::test::ReadFile(base + ".out");
     outcome.err = xcad::test::ReadFile(base + ".err");
     return outcome;
@@ -74,11 +74,10 @@ TEST_F(XcadmapGitTest, DiffAndLogShowTheChangesOfAnEnvelope) {
 
   const Outcome diff = Git({"diff"});
   ASSERT_EQ(diff.status, 0) << diff.err;
-  for (const char* line :
-       {"diff --xcadmap a/assembly.env b/assembly.env\n",
-        "> renamed \"BRK-0011.prt\" -> \"BRACKET-0011.prt\"\n",
-        "> moved instance \"BRK-0045:1\" from \"A.asm\" to \"B.asm\"\n",
-        "differences: references 1 renamed; instances 1 moved\n"}) {
+  for (const char* line : {"diff --xcadmap a/assembly.env b/assembly.env\n",
+                           "> renamed \"BRK-0011.prt\" -> \"BRACKET-0011.prt\"\n",
+                           "> moved instance \"BRK-0045:1\" from \"A.asm\" to \"B.asm\"\n",
+                           "differences: references 1 renamed; instances 1 moved\n"}) {
     EXPECT_NE(diff.out.find(line), std::string::npos) << line << diff.out << diff.err;
   }
   EXPECT_EQ(diff.out.find("V12:"), std::string::npos) << "the envelope itself is not shown";

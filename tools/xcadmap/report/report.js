@@ -113,6 +113,13 @@
       }
     });
   }
+  // The changes view lists what asks for attention first: ambiguous pairings, renames, moves,
+  // then additions, removals and changes; references before instances, each in table order.
+  var RANK = { ambiguous: 0, renamed: 1, moved: 2, added: 3, removed: 4, changed: 5 };
+  changes.sort(function (a, b) {
+    return RANK[a.d.change] - RANK[b.d.change] ||
+           (a.d.object === b.d.object ? 0 : a.d.object === "reference" ? -1 : 1) || a.n - b.n;
+  });
   refs.forEach(function (r) {
     r.key = searchText(entryText(r));
     r.changed = !!r.change;
@@ -144,7 +151,9 @@
       dd.textContent = show(value);
     } else if (name === "XCADSynchroStamp") {
       var box = el("details", "stamp");
-      box.appendChild(el("summary", "mark", "stamp changed"));
+      var mark = el("summary", "mark", "stamp changed");
+      mark.title = "Show the old and the new stamp";
+      box.appendChild(mark);
       var was = el("div", "was");
       was.appendChild(el("del", null, show(change.old)));
       var now = el("div", "now");
@@ -458,8 +467,9 @@
     line(data.diff.equal ? "The tables are equal." : "The tables differ.");
     [["references", "reference", "References"], ["instances", "instance", "Instances"]]
         .forEach(function (o) {
-          var counts = s[o[0]], row = el("div", "counts");
-          row.appendChild(el("span", "label", o[2] + ":"));
+          var counts = s[o[0]], line = el("div", "counts"), row = el("span", "chips");
+          line.appendChild(el("span", "label", o[2] + ":"));
+          line.appendChild(row);
           var any = false;
           KINDS.forEach(function (kind) {
             if (!counts[kind]) return;
@@ -467,10 +477,11 @@
             chip(row, o[1] + "." + kind, counts[kind] + " " + kind);
           });
           if (!any) row.appendChild(el("span", "none", "no changes"));
-          summary.appendChild(row);
+          summary.appendChild(line);
         });
-    var fieldRowNode = el("div", "counts");
-    fieldRowNode.appendChild(el("span", "label", "Fields:"));
+    var fieldLine = el("div", "counts"), fieldRowNode = el("span", "chips");
+    fieldLine.appendChild(el("span", "label", "Fields:"));
+    fieldLine.appendChild(fieldRowNode);
     var fieldsShown = FIELDS.filter(function (f) { return s.fields[f] > 0; })
         .sort(function (a, b) { return s.fields[b] - s.fields[a]; });
     fieldsShown.forEach(function (f) {
@@ -479,7 +490,7 @@
                 : f === "XSSVersion" ? (n === 1 ? "stamp version" : "stamp versions") : f;
       chip(fieldRowNode, "field." + f, n + " " + label);
     });
-    if (fieldsShown.length) summary.appendChild(fieldRowNode);
+    if (fieldsShown.length) summary.appendChild(fieldLine);
     line("Format version " + v.old + " \u2192 " + v["new"] +
          (v.old !== v["new"] ? " (not a difference of the tables)." : "."));
   }

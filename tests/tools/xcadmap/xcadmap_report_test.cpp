@@ -458,10 +458,14 @@ TEST_F(XcadmapReportTest, ReviewerScenario) {
   EXPECT_EQ(Probe(page, "v=all&e=SUB-02.asm", 390, 844)["scrollWidth"], "390");
 
   // Screenshots, checked by eye when the page changes; XCADMAP_KEEP_SCREENSHOTS names a folder
-  // that keeps them with the page.
+  // that keeps them with the page and the two texts.
   const char* keep = std::getenv("XCADMAP_KEEP_SCREENSHOTS");
   const std::string folder = keep != nullptr && *keep != '\0' ? keep : dir_;
-  if (folder != dir_) WriteFile(folder + "/report.html", xcad::test::ReadFile(page));
+  if (folder != dir_) {
+    WriteFile(folder + "/report.html", xcad::test::ReadFile(page));
+    WriteFile(folder + "/old.json", scenario.old_text);
+    WriteFile(folder + "/new.env", packed.out);
+  }
   for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{390, 844}}) {
     const std::string png = folder + "/report-" + std::to_string(width) + ".png";
     if (width >= 500) {

@@ -365,9 +365,13 @@ TEST_F(XcadmapCliTest, DiffCasesAgreeInEveryForm) {
     const Outcome stat = RunTool({"diff", "--stat", c.old_path, c.new_path});
     EXPECT_EQ(stat.status, status);
     EXPECT_EQ(stat.out, ExpectedStat(c));
-    // The text is the lines of the changes followed by the --stat lines.
-    EXPECT_EQ(text.out.substr(text.out.size() - std::min(text.out.size(), stat.out.size())),
-              stat.out);
+    // The text is one line per change followed by the --stat lines.
+    ASSERT_GE(text.out.size(), stat.out.size());
+    EXPECT_EQ(text.out.substr(text.out.size() - stat.out.size()), stat.out);
+    const std::string changes = text.out.substr(0, text.out.size() - stat.out.size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(changes.begin(), changes.end(), '\n')),
+              c.kinds.size())
+        << changes;
 
     const Outcome json = RunTool({"diff", "--json", c.old_path, c.new_path});
     EXPECT_EQ(json.status, status);

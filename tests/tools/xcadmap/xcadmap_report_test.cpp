@@ -107,6 +107,7 @@ class XcadmapReportTest : public testing::Test {
   add("scrollWidth", document.documentElement.scrollWidth);
   add("innerWidth", window.innerWidth);
   add("innerHeight", window.innerHeight);
+  add("hash", location.hash.replace(/&/g, ","));
   document.querySelectorAll("[data-filter]").forEach(function (c) {
     add("chip." + c.getAttribute("data-filter"), c.textContent);
     add("bottom." + c.getAttribute("data-filter"), Math.round(c.getBoundingClientRect().bottom));
@@ -452,6 +453,13 @@ TEST_F(XcadmapReportTest, ReviewerScenario) {
     EXPECT_LT(top, std::atoi(probe["innerHeight"].c_str()));
   }
   EXPECT_NE(Shown(Dom(page, "v=all&e=BRK-0287.prt")).find("Page 3 of 4"), std::string::npos);
+  // The address keeps the view: the page found for the entry is written into it, and a search
+  // and a filter stay.
+  EXPECT_EQ(Probe(page, "v=all&e=BRK-0287.prt", 1280, 800)["hash"], "#v=all,p=3,e=BRK-0287.prt");
+  EXPECT_EQ(Probe(page, "q=bracket&f=instance.renamed&p=1", 1280, 800)["hash"],
+            "#q=bracket,f=instance.renamed");
+  const std::string searched = Shown(Dom(page, "q=anodized"));
+  EXPECT_EQ(Count(searched, "<details class=\"change "), 10u) << "CustomData values are searched";
   // Opened entries (a changed stamp's two values shown) stay within a phone's width.
   EXPECT_EQ(Probe(page, "e=BRK-0101.prt", 390, 844)["target"], "BRK-0101.prt");
   EXPECT_EQ(Probe(page, "e=BRK-0101.prt", 390, 844)["scrollWidth"], "390");

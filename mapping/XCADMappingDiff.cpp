@@ -5,7 +5,9 @@
 // table's equality ties together. A group of one old and one new entry is a pair; a group with
 // entries on one side only is added or removed; any other group is ambiguous. References are
 // grouped first, then the instances of each pair of references, then every instance left over
-// (those of unpaired references and those that left their reference), which finds the moves.
+// (those of unpaired references and those that left their reference), which finds the moves;
+// there an empty identifier links nothing, as the table only compares instances of one
+// reference.
 #include "XCADMappingDiff.h"
 
 #include <algorithm>
@@ -67,9 +69,11 @@ struct Group {
   std::vector<std::size_t> news;
 };
 
-// Groups `before` and `after` (private objects) by shared XCAD or PLM identifier.
+// Groups `before` and `after` (private objects) by shared XCAD or PLM identifier. Without
+// `link_empty`, an empty identifier links nothing.
 std::vector<Group> GroupEntries(const std::vector<const XCADMappingPrivateObject*>& before,
-                                const std::vector<const XCADMappingPrivateObject*>& after) {
+                                const std::vector<const XCADMappingPrivateObject*>& after,
+                                bool link_empty = true) {
   const std::size_t total = before.size() + after.size();
   const auto object = [&](std::size_t node) {
     return node < before.size() ? before[node] : after[node - before.size()];
@@ -80,7 +84,9 @@ std::vector<Group> GroupEntries(const std::vector<const XCADMappingPrivateObject
   for (const auto key : {&FieldAccess::XCADID, &FieldAccess::TesmoID}) {
     first.clear();
     for (std::size_t node = 0; node < total; ++node) {
-      const auto [at, inserted] = first.emplace(View(key(*object(node))), node);
+      const std::string_view id = View(key(*object(node)));
+      if (id.empty() && !link_empty) continue;
+      const auto [at, inserted] = first.emplace(id, node);
       if (!inserted) links.Join(at->second, node);
     }
   }
@@ -327,7 +333,10 @@ class Comparison {
     };
     std::sort(old_pool_.begin(), old_pool_.end(), by_place);
     std::sort(new_pool_.begin(), new_pool_.end(), by_place);
-    for (const Group& group : GroupEntries(Objects(old_pool_), Objects(new_pool_))) {
+    // Instances of different references are never compared by the table, which admits one
+    // empty identifier per reference: across references an empty identifier tells nothing.
+    for (const Group& group :
+         GroupEntries(Objects(old_pool_), Objects(new_pool_), /*link_empty=*/false)) {
       if (group.olds.size() == 1 && group.news.size() == 1) {
         const Held& a = old_pool_[group.olds[0]];
         const Held& b = new_pool_[group.news[0]];

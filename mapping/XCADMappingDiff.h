@@ -18,10 +18,11 @@ class XCADMappingTable;
 /// field differs; a pair with the same PLM identifier and another XCAD identifier is renamed.
 /// Instances are paired within paired references first; an instance that is no longer under
 /// the reference paired with its old one, and that pairs with exactly one instance elsewhere,
-/// has moved. When the equality links more than one old entry with one new one (or the
-/// reverse), the pairing is ambiguous and is reported as such, with every entry involved: the
-/// comparison never picks one. The format versions of the two tables are kept but are no
-/// difference of the tables.
+/// has moved (here an empty identifier pairs nothing: the table compares the instances of one
+/// reference only, and admits one empty identifier in each). When the equality links more than one
+/// old entry with one new one (or the reverse), the pairing is ambiguous and is reported as such,
+/// with every entry involved: the comparison never picks one. The format versions of the two tables
+/// are kept but are no difference of the tables.
 ///
 /// A plain value: copy it, keep it, walk its changes. Compare never throws; a table is only
 /// read.

@@ -164,6 +164,32 @@ TEST(MappingDiffTest, BuiltTablesAndOrder) {
   EXPECT_TRUE(reused.IsEqual());
 }
 
+// Instances of different references with empty PLM identifiers are not one entry: the table
+// admits one such instance in each reference.
+TEST(MappingDiffTest, EmptyIdentifiersDoNotPairAcrossReferences) {
+  XCADMappingTable before, after;
+  XCADMappingReference root("R", "T-R", "V3:QQ==", "", false);
+  XCADMappingReference a("A", "T-A", "V3:QQ==", "", true), b("B", "T-B", "V3:QQ==", "", true);
+  for (auto* r : {&root, &a, &b}) ASSERT_EQ(before.AddReference(*r), S_OK);
+  XCADMappingInstance ia("IA", "", "V3:QQ==", "A", "", true);
+  XCADMappingInstance ib("IB", "", "V3:QQ==", "B", "", true);
+  ASSERT_EQ(a.AddInstance(ia), S_OK);
+  ASSERT_EQ(b.AddInstance(ib), S_OK);
+  XCADMappingReference root2("R", "T-R", "V3:QQ==", "", false);
+  XCADMappingReference c("C", "T-C", "V3:QQ==", "", true), d("D", "T-D", "V3:QQ==", "", true);
+  for (auto* r : {&root2, &c, &d}) ASSERT_EQ(after.AddReference(*r), S_OK);
+  XCADMappingInstance ic("IC", "", "V3:QQ==", "C", "", true);
+  XCADMappingInstance ib2("IB", "", "V3:QQ==", "B", "", true);  // moved by its XCAD id
+  ASSERT_EQ(c.AddInstance(ic), S_OK);
+  ASSERT_EQ(d.AddInstance(ib2), S_OK);
+  const XCADMappingDiff diff = Compare(before, after);
+  const XCADMappingDiff::Counts counts = diff.GetCounts(Object::kInstance);
+  EXPECT_EQ(counts.ambiguous, 0);
+  EXPECT_EQ(counts.moved, 1);
+  EXPECT_EQ(counts.added, 1);
+  EXPECT_EQ(counts.removed, 1);
+}
+
 TEST(MappingDiffTest, JsonIsValidWhateverTheValues) {
   XCADMappingTable before, after;
   XCADMappingReference old_ref("R", "T", "V3:QQ==", "quote\" back\\ \x01", false);

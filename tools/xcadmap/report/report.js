@@ -455,6 +455,7 @@
     button.addEventListener("click", function () {
       filterKey = filterKey === key ? "" : key;
       view = "changes";
+      entry = "";
       update();
     });
     parent.appendChild(button);

@@ -185,8 +185,9 @@ inline constexpr char kNoStamp[] =
     "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";
 
 // What is wrong with a node that BuildReference or BuildInstance refused: its missing
-// mandatory keys (in the order of the mandatory-key record), or its missing stamp.
-std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance);
+// mandatory keys (in the order of the mandatory-key record), or its missing stamp. The kind is
+// a wrong type when every key it lacks is there with a value of another type.
+Predicate ExplainNode(const Fields& fields, const Rules& rules, bool instance);
 
 // "lacks the mandatory key(s) ..." for the unread keys of `reads`.
 template <std::size_t N>

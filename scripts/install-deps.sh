@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest python3-mypy git
-  help2man man-db chromium
+  man-db mandoc zsh fish chromium
   doxygen
 )
 # The Windows x64 cross build and Wine, to run its tests; XCAD_WITH_WINDOWS=0 skips them.

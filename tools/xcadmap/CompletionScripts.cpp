@@ -290,6 +290,11 @@ std::string Zsh(const std::string& program, const std::vector<OptionInfo>& globa
   return s;
 }
 
+// The condition under which fish offers what follows: no command yet, or command `name`.
+std::string FishCondition(const std::string& program, const std::string& name) {
+  return "__" + program + "_using " + (name.empty() ? "''" : name);
+}
+
 std::string FishOption(const std::string& program, const std::string& condition,
                        const OptionInfo& option) {
   std::string line = "complete -c " + program;
@@ -314,15 +319,44 @@ std::string Fish(const std::string& program, const std::vector<OptionInfo>& glob
   s += "# fish completion for " + program + " (made by '" + program +
        " completion fish'): install it as ~/.config/fish/completions/" + program +
        ".fish, or source it.\n";
+  // The command given so far: the first word that is neither an option nor the value of a
+  // global option.
+  std::string skip;
+  for (const std::string& name : ValueNames(global, {}, [](const OptionInfo&) { return true; })) {
+    skip += " " + name;
+  }
+  s += "function __" + program + "_using\n";
+  s += "    set -l words (commandline -opc)\n";
+  s += "    set -e words[1]\n";
+  s += "    set -l command ''\n";
+  s += "    set -l skip 0\n";
+  s += "    for word in $words\n";
+  s += "        if test $skip = 1\n";
+  s += "            set skip 0\n";
+  s += "            continue\n";
+  s += "        end\n";
+  s += "        switch $word\n";
+  if (!skip.empty()) {
+    s += "            case" + skip + "\n";
+    s += "                set skip 1\n";
+  }
+  s += "            case '-*'\n";
+  s += "            case '*'\n";
+  s += "                set command $word\n";
+  s += "                break\n";
+  s += "        end\n";
+  s += "    end\n";
+  s += "    test \"$command\" = \"$argv[1]\"\n";
+  s += "end\n";
   s += "complete -c " + program + " -e\n";
   s += "complete -c " + program + " -f\n";
   for (const CommandInfo& command : commands) {
-    s += "complete -c " + program + " -n __fish_use_subcommand -a " + command.name + " -d " +
-         FishQuote(command.summary) + "\n";
+    s += "complete -c " + program + " -n " + FishQuote(FishCondition(program, "")) + " -a " +
+         command.name + " -d " + FishQuote(command.summary) + "\n";
   }
   for (const OptionInfo& option : global) s += FishOption(program, "", option);
   for (const CommandInfo& command : commands) {
-    const std::string condition = "__fish_seen_subcommand_from " + command.name;
+    const std::string condition = FishCondition(program, command.name);
     for (const OptionInfo& option : command.options) s += FishOption(program, condition, option);
     if (command.argument_words.empty()) {
       s += "complete -c " + program + " -n " + FishQuote(condition) + " -F\n";

@@ -82,14 +82,16 @@ bool IsHelpOption(const CLI::Option& option) {
   return option.check_lname("help") || option.check_lname("help-all");
 }
 
-std::string UsageLines(const Program& program, const Command* command) {
+std::string UsageLines(const Program& program, const Command* command, std::size_t width) {
   const std::string name = program.app->get_name();
   if (command == nullptr) return "Usage: " + name + " [OPTIONS] COMMAND [ARGUMENTS]\n";
   std::string out;
   bool first = true;
   for (const std::string& form : CommandForms(*command)) {
-    out += first ? "Usage: " : "       ";
-    out += name + " " + command->app->get_name() + (form.empty() ? "" : " " + form) + "\n";
+    const std::string lead =
+        std::string(first ? "Usage: " : "       ") + name + " " + command->app->get_name() + " ";
+    // A long form goes on under its first argument.
+    out += lead + Wrap(form, width, lead.size()) + "\n";
     first = false;
   }
   return out;
@@ -184,7 +186,7 @@ std::string OptionSpelling(const CLI::Option& option) {
 
 std::string HelpText(const Program& program, const Command* command, std::size_t width) {
   const CLI::App& app = command != nullptr ? *command->app : *program.app;
-  std::string out = UsageLines(program, command);
+  std::string out = UsageLines(program, command, width);
   out += "\n" + Wrap(app.get_description(), width, 0) + "\n";
   out += OptionSections(app, width, /*with_help=*/true);
   if (command == nullptr) {
@@ -219,7 +221,7 @@ std::string HelpText(const Program& program, const Command* command, std::size_t
 std::string HelpAllText(const Program& program, std::size_t width) {
   std::string out = HelpText(program, nullptr, width);
   for (const Command* command : program.Visible()) {
-    out += "\n" + std::string(std::min<std::size_t>(width, 80), '-') + "\n";
+    out += "\n\n";
     out += HelpText(program, command, width);
   }
   return out;

@@ -240,28 +240,35 @@ int RunShow(Context& context, const std::string& path, ShowForm form) {
   const int version = TableVersion(table);
   std::FILE* out = context.out;
   if (form == ShowForm::kJson) {
-    std::string text = "{\"file\": " + JsonQuote(path == "-" ? "-" : path);
-    text += ", \"version\": " + std::to_string(version);
-    text += result.envelope ? ", \"envelope\": true" : ", \"envelope\": false";
-    text += ", \"counts\": {\"references\": " + std::to_string(references.size()) +
-            ", \"instances\": " + std::to_string(instances) + "}";
-    text += ", \"root\": " + (has_root ? JsonQuote(root_id) : std::string("null"));
-    text += ",\n \"References\": [";
+    // The head through the JSON model; the references follow one at a time, each written by
+    // the model too, so that a large table never needs all of its text.
+    VRNOmxJsonObject counts;
+    counts.PutInteger(JsonKey("references"), static_cast<int>(references.size()))
+        .PutInteger(JsonKey("instances"), static_cast<int>(instances));
+    VRNOmxJsonObject head;
+    head.PutString(JsonKey("file"), VRNUnicodeString(path))
+        .PutInteger(JsonKey("version"), version)
+        .PutBoolean(JsonKey("envelope"), result.envelope)
+        .PutJsonObject(JsonKey("counts"), counts);
+    if (has_root) {
+      head.PutString(JsonKey("root"), VRNUnicodeString(root_id));
+    } else {
+      head.PutNull(JsonKey("root"));
+    }
+    std::string text = head.ToString().Utf8();
+    text.pop_back();  // the closing brace: the references are the last member
+    text += ",\"References\":[";
     bool first = true;
     for (auto& reference : references) {
-      text += first ? "\n  " : ",\n  ";
-      first = false;
-      AppendFieldsJson(text, Fields(reference), /*instance=*/false);
-      text += ", \"Instances\": [";
-      bool first_instance = true;
+      VRNOmxJsonObject entry = FieldsJson(Fields(reference), /*instance=*/false);
+      VRNOmxJsonArray shown;
       for (auto& instance : reference.GetInstances()) {
-        text += first_instance ? "\n    " : ",\n    ";
-        first_instance = false;
-        AppendFieldsJson(text, Fields(instance), /*instance=*/true);
-        text += "}";
+        shown.PutJsonObject(FieldsJson(Fields(instance), /*instance=*/true));
       }
-      text += first_instance ? "]}" : "\n  ]}";
-      // Written reference by reference, so that a large table never needs all of its text.
+      entry.PutJsonArray(JsonKey("Instances"), shown);
+      text += first ? "\n" : ",\n";
+      first = false;
+      text += entry.ToString().Utf8();
       Write(out, text);
       text.clear();
     }
@@ -308,7 +315,7 @@ struct CheckOutcome {
 // (`result` set) or an input that was not read (`result` null, `outcome` telling why).
 std::string CheckJson(const std::string& path, const LoadResult* result, int outcome,
                       const std::string& error) {
-  const auto key = [](const char* name) { return VRNOmxKeyString(VRNUnicodeString(name)); };
+  const auto key = JsonKey;
   VRNOmxJsonObject entry;
   entry.PutString(key("file"), VRNUnicodeString(path));
   if (result == nullptr) {
@@ -462,7 +469,7 @@ int RunCheck(Context& context, const std::vector<std::string>& paths, CheckForm 
 int RunFind(Context& context, const std::vector<std::string>& paths,
             const std::vector<std::string>& ids, bool json) {
   const std::set<std::string> wanted(ids.begin(), ids.end());
-  const auto key = [](const char* name) { return VRNOmxKeyString(VRNUnicodeString(name)); };
+  const auto key = JsonKey;
   VRNOmxJsonArray asked;
   for (const std::string& id : ids) asked.PutString(VRNUnicodeString(id));
   const bool named = paths.size() > 1;

@@ -3,7 +3,8 @@
 // Reading while the text is parsed and reading through the text's document must agree on
 // every text, and so must the read with a report, whose texts must be valid UTF-8 (checked
 // here, not by the library's own check) and whose place and kind must fit its status; whatever
-// is read, written back and read again gives the same table.
+// is read, written back and read again gives the same table, but for a bare stamp that still
+// begins with a prefix, which the next read takes off.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,16 +23,20 @@
 #include "XCADMappingParser.h"
 #include "XCADMappingReadReport.h"
 #include "XCADMappingTable.h"
+#include "XCADXSSVersioningInternal.h"
 
 namespace {
 
-// Every field of every reference and instance.
-std::string Content(XCADMappingTable& table) {
+// Every field of every reference and instance; with `written`, the stamps as a read of the
+// written table gives them back (a prefix still at the front of a bare stamp taken off).
+std::string Content(XCADMappingTable& table, bool written = false) {
   std::string out;
-  auto add = [&out](const std::shared_ptr<XCADMappingPrivateObject>& object) {
+  auto add = [&out, written](const std::shared_ptr<XCADMappingPrivateObject>& object) {
+    const std::string stamp = object->GetXSStamp().Utf8();
     out += '|' + object->GetXCADID().Utf8() + '|' + object->GetTesmoID().Utf8() + '|' +
-           object->GetXSStamp().Utf8() + '|' + object->GetCustomData().Utf8() + '|' +
-           std::to_string(object->GetIsLocal()) + std::to_string(object->GetXSSVersion());
+           std::string(written ? xcad::stamps::WithoutStampPrefix(stamp) : stamp) + '|' +
+           object->GetCustomData().Utf8() + '|' + std::to_string(object->GetIsLocal()) +
+           std::to_string(object->GetXSSVersion());
   };
   for (XCADMappingReference& reference : table.GetReferences()) {
     add(XCADPrivateAccess::GetPrivate(reference));
@@ -139,6 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   XCADMappingTable again;
   Check(XCADMappingParser::TranslateToMappingTable(written, VRNBaseUnknown(), again) == S_OK,
         "a written table does not read back");
-  Check(Content(again) == Content(table), "a written table reads back different");
+  Check(Content(again) == Content(table, true), "a written table reads back different");
   return 0;
 }

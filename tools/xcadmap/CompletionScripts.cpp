@@ -443,7 +443,9 @@ std::string PowerShell(const std::string& program, const std::vector<OptionInfo>
   s += "  for ($i = 0; $i -lt $elements.Count; $i++) {\n";
   s += "    $previous = $elements[$i]\n";
   s += "    if ($command -ne '') { continue }\n";
-  s += "    if ($globalValueOptions -contains $elements[$i]) { $i++; $previous = ''; continue }\n";
+  s += "    if ($globalValueOptions -contains $elements[$i] -and $i + 1 -lt $elements.Count) {\n";
+  s += "      $i++; $previous = $elements[$i]; continue\n";
+  s += "    }\n";
   s += "    if (-not $elements[$i].StartsWith('-')) { $command = $elements[$i] }\n";
   s += "  }\n";
   s += "  $candidates = [ordered]@{}\n";

@@ -27,6 +27,7 @@ set(XCAD_PUBLIC_HEADERS
   platform/json/VRNOmxJsonArray.h
   platform/json/VRNOmxJsonObject.h
   platform/json/VRNOmxKeyString.h
+  platform/json/VRNOmxJsonString.h
   platform/json/VRNOmxOSet.h
   platform/json/VRNOmxUTF8String.h
   platform/knowledge/VRNCke.h

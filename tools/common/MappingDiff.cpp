@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EntryFields.h"
-#include "JsonTextInternal.h"
+#include "VRNOmxJsonString.h"
 #include "VRNUnicodeString.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingPrivateTable.h"
@@ -27,7 +27,7 @@ int TableVersion(XCADMappingTable& table) {
 
 // Text as a JSON string literal (the project's one escaper). Used for the JSON output and to
 // show values unambiguously.
-using xcad::json::Quote;
+std::string Quote(std::string_view text) { return VRNOmxJsonString(text); }
 
 // One changed field, with both values already written as JSON values.
 struct FieldChange {

@@ -5,6 +5,7 @@ set(XCAD_PUBLIC_HEADERS
   platform/core/VRNGUID.h
   platform/core/VRNStatus.h
   platform/core/XCADExport.h
+  platform/core/XCADStatusNames.h
   ${XCAD_GENERATED_INCLUDE_DIR}/XCADSessionVersion.h
   platform/text/VRNString.h
   platform/text/VRNUnicodeString.h

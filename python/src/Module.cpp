@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "MappingDiff.h"
+#include "StoredText.h"
 #include "StringStamp.h"
 #include "VRNBaseUnknown.h"
 #include "VRNStatus.h"
@@ -33,6 +34,7 @@
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 #include "XCADPrivateAccess.h"
+#include "XCADStatusNames.h"
 #include "XCADSynchroStampServices.h"
 
 namespace py = pybind11;
@@ -87,8 +89,9 @@ XCADMappingTable Load(std::string text) {
   if (FAILED(status)) {
     std::string reason = report.reason.Utf8();
     if (reason.empty()) {
-      reason = "the text is not a mapping table that the library accepts (status " +
-               StatusHex(status) + ")";
+      reason = XCADStatusSentence(status);
+      if (reason.empty()) reason = "the text is not a mapping table that the library accepts";
+      reason += " (status " + StatusHex(status) + ")";
     }
     RaiseMappingError(status, reason, report.xcadId.Utf8(), report.line, report.column,
                       report.offset);
@@ -140,7 +143,7 @@ py::str Dumps(XCADMappingTable& table, bool envelope) {
   RefuseEntriesWithoutStamp(table);
   VRNUnicodeString text = XCADMappingParser::TranslateToString(table);
   // The writer gives the envelope, or the plain JSON text when the envelope could not be made.
-  if (!envelope && !text.Utf8().empty() && text.Utf8().front() != '{') {
+  if (!envelope && XCADMappingParser::IsEnvelope(text.Utf8())) {
     const HRESULT status = XCADMappingParser::TryDecompressMT(text);
     if (FAILED(status)) {
       throw std::runtime_error("the envelope written by the library does not open (status " +
@@ -532,6 +535,16 @@ PYBIND11_MODULE(_xcadsession, module) {
 
   module.def("_load", &LoadText, py::arg("text"),
              "Reads a mapping text (str or bytes) into a new Table; raises MappingError.");
+  module.def(
+      "_load_stored",
+      [](const py::bytes& file) {
+        std::string text = file;
+        xcadtools::TrimToStoredText(text);  // the rule xcadmap reads files with
+        return Load(std::move(text));
+      },
+      py::arg("file"),
+      "Reads the stored text of a file's bytes (without its trailing JSON white space) into a "
+      "new Table; raises MappingError.");
   module.def(
       "_diff_json",
       [](XCADMappingTable& before, XCADMappingTable& after, const std::string& old_name,

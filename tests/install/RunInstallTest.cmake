@@ -55,7 +55,8 @@ endfunction()
 configure_and_build(consumer ${CONSUMER_DIR} ${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix})
 run("consumer run" ${WORK_DIR}/consumer/consumer)
 
-# pkg-config, with the flags and nothing else: the program starts as it is.
+# pkg-config, with the flags and nothing else, as the README builds it: the program starts as it
+# is.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 run("pkg-config" ${PKG_CONFIG} --cflags XCADSession)
 if(NOT run_output MATCHES "/include/XCADSession[ \n]*$")
@@ -65,7 +66,7 @@ run("pkg-config" ${PKG_CONFIG} --cflags --libs XCADSession)
 string(STRIP "${run_output}" pc_flags)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
-run("pkg-config build" ${CXX_COMPILER} -std=c++20 -Wall -Wextra -Werror ${cxx_flags}
+run("pkg-config build" ${CXX_COMPILER} -std=c++17 -Wall -Wextra -Werror ${cxx_flags}
     ${PKGCONFIG_SOURCE} -o ${WORK_DIR}/version_check ${pc_flags})
 run("pkg-config program run" ${WORK_DIR}/version_check)
 string(STRIP "${run_output}" reported)

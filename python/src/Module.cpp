@@ -89,9 +89,10 @@ XCADMappingTable Load(std::string text) {
   if (FAILED(status)) {
     std::string reason = report.reason.Utf8();
     if (reason.empty()) {
-      reason = XCADStatusSentence(status);
-      if (reason.empty()) reason = "the text is not a mapping table that the library accepts";
-      reason += " (status " + StatusHex(status) + ")";
+      // No reason given: what the status itself means, as the library words it.
+      const std::string sentence = XCADStatusSentence(status);
+      reason = "the text is not a mapping table that the library accepts" +
+               (sentence.empty() ? "" : ": " + sentence) + " (status " + StatusHex(status) + ")";
     }
     RaiseMappingError(status, reason, report.xcadId.Utf8(), report.line, report.column,
                       report.offset);

@@ -47,8 +47,11 @@ LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
     result.instances = report.instances;
     if (result.ok()) return result;
     result.reason = report.reason.Utf8();
-    if (result.reason.empty()) result.reason = XCADStatusSentence(result.status);
-    if (result.reason.empty()) result.reason = "the library refused the text";
+    if (result.reason.empty()) {
+      // No reason given: what the status itself means, as the library words it.
+      const std::string sentence = XCADStatusSentence(result.status);
+      result.reason = "the library refused the text" + (sentence.empty() ? "" : ": " + sentence);
+    }
     result.xcad_id = report.xcadId.Utf8();
     result.line = report.line;
     result.column = report.column;

@@ -34,6 +34,7 @@
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 #include "XCADPrivateAccess.h"
+#include "XCADSessionVersion.h"
 #include "XCADStatusNames.h"
 #include "XCADSynchroStampServices.h"
 
@@ -392,7 +393,7 @@ PYBIND11_MODULE(_xcadsession, module) {
   const py::object own_name = module.attr("__name__");
   module.attr("__name__") = "xcadsession";
 
-  module.attr("__version__") = XCAD_PROJECT_VERSION;
+  module.attr("__version__") = XCADSessionVersion();  // the library the module runs with
   module.attr("S_OK") = S_OK;
   module.attr("E_FAIL") = E_FAIL;
   module.attr("CURRENT_VERSION") = XCADMappingPrivateTable::GetCurrentVersion();

@@ -53,6 +53,7 @@ SHARED_PROGRAM_FOLDER = "tools/common"
 # Headers generated into the public set at configure time.
 GENERATED_PUBLIC = ["XCADSessionVersion.h"]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
+GENERATED_HEADER = re.compile(r"\b(\w+\.h)\b")
 
 
 def public_headers(root: pathlib.Path) -> set:
@@ -74,6 +75,10 @@ def check_programs(root: pathlib.Path) -> list:
             if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
                 continue
             own = {p.name for p in path.parent.iterdir() if p.is_file()}
+            # Headers that the folder's CMake list generates at build time are its own too.
+            cmake_list = path.parent / "CMakeLists.txt"
+            if cmake_list.is_file():
+                own.update(GENERATED_HEADER.findall(cmake_list.read_text(encoding="utf-8")))
             relative = path.relative_to(root).as_posix()
             for name in INCLUDE.findall(path.read_text(encoding="utf-8")):
                 # A path is judged by the file it names, wherever it points.

@@ -26,6 +26,7 @@
 #include "XCADMappingParser.h"
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
+#include "XCADPrivateAccess.h"
 #include "XCADSynchroStampServices.h"
 
 namespace xcadmap {

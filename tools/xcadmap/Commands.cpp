@@ -16,6 +16,7 @@
 #include "Host.h"
 #include "MappingInput.h"
 #include "Progress.h"
+#include "StoredText.h"
 #include "TableFields.h"
 #include "Text.h"
 #include "VRNOmxJsonArray.h"
@@ -26,7 +27,6 @@
 #include "XCADLogger.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingParser.h"
-#include "XCADMappingPrivateTable.h"
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 #include "XCADPrivateAccess.h"
@@ -73,13 +73,13 @@ int ReadInput(const Context& context, const std::string& path, bool show_progres
       &over_limit);
   progress.Done();
   if (!ok) return over_limit ? kExitNegative : kExitError;
-  TrimTrailingSpace(text);
+  xcadtools::TrimToStoredText(text);
   // An envelope announces the size of the text it holds: a text over the limit is refused before
   // the library allocates it.
-  std::uint64_t announced = 0;
-  if (AnnouncedSize(text, announced) && announced > context.max_input) {
+  XCADMappingParser::EnvelopeAnnouncement announced;
+  if (XCADMappingParser::IsEnvelope(text, announced) && announced.size > context.max_input) {
     text = std::string();
-    error = "The envelope holds " + FormatSize(announced) + ", over the input limit of " +
+    error = "The envelope holds " + FormatSize(announced.size) + ", over the input limit of " +
             FormatSize(context.max_input) + ".";
     return kExitNegative;
   }
@@ -193,11 +193,6 @@ int LoadTable(const Context& context, const std::string& path, XCADMappingTable&
   return ok ? kExitOk : kExitNegative;
 }
 
-int TableVersion(XCADMappingTable& table) {
-  const XCADMappingPrivateTable* content = XCADPrivateAccess::GetPrivate(table);
-  return content != nullptr ? content->GetVersion() : 0;
-}
-
 void ReportError(const Context& context, const std::string& name, const std::string& reason) {
   Diagnostic diagnostic;
   diagnostic.file = name;
@@ -237,7 +232,7 @@ int RunShow(Context& context, const std::string& path, ShowForm form) {
   const std::size_t instances = CountInstances(table);
   bool has_root = false;
   const std::string root_id = RootId(table, has_root);
-  const int version = TableVersion(table);
+  const int version = result.version;
   std::FILE* out = context.out;
   if (form == ShowForm::kJson) {
     // The head through the JSON model; the references follow one at a time, each written by
@@ -559,7 +554,7 @@ int RunUnpack(Context& context, const std::string& path) {
   }
   // The writer gives the envelope, or plain JSON when the envelope could not be made; a plain
   // text is left as it is.
-  if (HasEnvelopePrefix(written.Utf8())) {
+  if (XCADMappingParser::IsEnvelope(written.Utf8())) {
     const HRESULT status = XCADMappingParser::TryDecompressMT(written);
     if (FAILED(status)) {
       ReportError(

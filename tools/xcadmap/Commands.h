@@ -59,9 +59,6 @@ void InstallLogSink();
 int LoadTable(const Context& context, const std::string& path, XCADMappingTable& table,
               LoadResult* loaded);
 
-/// The format version of a table, as read.
-int TableVersion(XCADMappingTable& table);
-
 /// Prints "NAME: error: REASON" on standard error; NAME "-" is shown as "standard input".
 void ReportError(const Context& context, const std::string& name, const std::string& reason);
 

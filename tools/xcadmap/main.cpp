@@ -20,11 +20,11 @@
 #include "Text.h"
 #include "Usage.h"
 #include "XCADProcessSwitches.h"
+#include "XCADSessionVersion.h"
 
 namespace {
 
 constexpr const char* kLoggerSwitch = "ActivateXCADLogger";
-constexpr const char* kVersion = "xcadmap 1.0.0";
 
 constexpr const char* kDescription =
     "Makes stored XCAD mapping texts readable, checkable and comparable.\n\n"
@@ -83,7 +83,9 @@ int Run(int argc, char** argv) {
   app.require_subcommand(1);
   app.fallthrough();
   app.formatter(std::make_shared<xcadmap::HelpFormatter>(program));
-  app.set_version_flag("-V,--version", kVersion, "Print the version, and exit");
+  // The version of the library the tool runs with: the tool is released with it.
+  app.set_version_flag("-V,--version", std::string("xcadmap ") + XCADSessionVersion(),
+                       "Print the version, and exit");
   app.set_help_flag("-h,--help", "Print this help, and exit");
   app.add_flag("--log", program.log,
                "Show the library's own diagnostic lines (\"[PrdXCADLog]...\") on standard error");

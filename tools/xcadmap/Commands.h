@@ -1,4 +1,6 @@
-// The work of xcadmap's commands. Each returns the process exit status: 0 success, 1 a negative
+// What xcadmap's commands share: the context they run in, the reading of texts within the limit
+// and its diagnostics, the library's log lines, lists of file names; and the work of each
+// command, in the command's own file. Each returns the process exit status: 0 success, 1 a negative
 // answer (a text refused for what it holds, whatever the cause; differences; nothing found), 2 a
 // usage or system error (a file that cannot be opened or read, a write that fails).
 #pragma once
@@ -6,9 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Diagnostic.h"
 #include "MappingInput.h"
+#include "VRNUnicodeString.h"
 #include "VRNStatus.h"
 
 class XCADMappingTable;
@@ -51,6 +56,31 @@ bool ParseStampParameters(const std::vector<std::string>& arguments,
 /// Installs the logger sink that writes the library's lines to standard error (or, on a thread
 /// that collects them, to that thread's buffer). Call once, before any read.
 void InstallLogSink();
+
+/// While `lines` is set (on this thread), the library's log lines are appended to it instead of
+/// being written to standard error; null writes them again.
+void CollectLogLines(std::string* lines);
+
+/// Writes bytes to `out`.
+void Write(std::FILE* out, std::string_view text);
+void WriteText(std::FILE* out, const VRNUnicodeString& text);
+
+/// Reads the whole input at `path` within the limit into `text`, as a stored text (its trailing
+/// white space dropped): kExitOk; on failure kExitNegative for an input over the limit (a file,
+/// a stream or what an envelope announces: refused for what it holds) or kExitError for one that
+/// cannot be read, with the reason in `error`. `show_progress`: progress on a terminal.
+int ReadInput(const Context& context, const std::string& path, bool show_progress,
+              std::string& text, std::string& error);
+
+/// The diagnostic of a refused read: where it stopped, why (the element at fault named), its
+/// kind and status.
+Diagnostic ReadDiagnostic(const std::string& path, const LoadResult& result);
+
+/// The diagnostic of an input that ReadInput did not read (`outcome` its answer).
+Diagnostic InputDiagnostic(const std::string& path, int outcome, const std::string& error);
+
+/// Writes the diagnostic on standard error, one line.
+void PrintDiagnostic(const Context& context, const Diagnostic& diagnostic);
 
 /// Reads the text at `path` ("-": standard input) into `table`: kExitOk; on failure prints the
 /// one-line diagnostic and answers kExitNegative for a text refused for what it holds (the

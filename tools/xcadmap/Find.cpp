@@ -1,8 +1,88 @@
 // find: the references and instances whose XCAD or PLM identifier is one of those asked for.
+#include <algorithm>
+#include <set>
+
 #include "Command.h"
 #include "Commands.h"
+#include "TableFields.h"
+#include "Text.h"
+#include "VRNOmxJsonArray.h"
+#include "VRNOmxJsonObject.h"
+#include "VRNUnicodeString.h"
+#include "XCADMappingInstance.h"
+#include "XCADMappingReference.h"
+#include "XCADMappingTable.h"
 
 namespace xcadmap {
+int RunFind(Context& context, const std::vector<std::string>& paths,
+            const std::vector<std::string>& ids, bool json) {
+  const std::set<std::string> wanted(ids.begin(), ids.end());
+  const auto key = JsonKey;
+  VRNOmxJsonArray asked;
+  for (const std::string& id : ids) asked.PutString(VRNUnicodeString(id));
+  const bool named = paths.size() > 1;
+  std::size_t found = 0;
+  int worst = kExitOk;
+  for (const std::string& path : paths) {
+    XCADMappingTable table;
+    const int loaded = LoadTable(context, path, table, nullptr);
+    if (loaded != kExitOk) {
+      worst = std::max(worst, loaded);
+      continue;
+    }
+    const std::string prefix = named ? DisplayName(path) + ": " : std::string();
+    VRNOmxJsonArray matches;
+    std::string line;
+    for (auto& reference : table.GetReferences()) {
+      const EntryFields entry = Fields(reference);
+      if (wanted.count(entry.xcad_id) != 0 || wanted.count(entry.tesmo_id) != 0) {
+        ++found;
+        if (json) {
+          VRNOmxJsonObject match;
+          match.PutString(key("object"), VRNUnicodeString("reference"))
+              .PutString(key("xCADId"), VRNUnicodeString(entry.xcad_id))
+              .PutString(key("TesmoId"), VRNUnicodeString(entry.tesmo_id));
+          matches.PutJsonObject(match);
+        } else {
+          line = prefix + "reference " + JsonQuote(entry.xcad_id) + " TesmoId " +
+                 JsonQuote(entry.tesmo_id) + "\n";
+          Write(context.out, line);
+        }
+      }
+      for (auto& instance : reference.GetInstances()) {
+        const EntryFields item = Fields(instance);
+        if (wanted.count(item.xcad_id) == 0 && wanted.count(item.tesmo_id) == 0) continue;
+        ++found;
+        if (json) {
+          VRNOmxJsonObject match;
+          match.PutString(key("object"), VRNUnicodeString("instance"))
+              .PutString(key("xCADId"), VRNUnicodeString(item.xcad_id))
+              .PutString(key("TesmoId"), VRNUnicodeString(item.tesmo_id))
+              .PutString(key("reference"), VRNUnicodeString(entry.xcad_id))
+              .PutString(key("RefId"), VRNUnicodeString(item.ref_id));
+          matches.PutJsonObject(match);
+        } else {
+          line = prefix + "instance " + JsonQuote(item.xcad_id) + " in reference " +
+                 JsonQuote(entry.xcad_id) + " TesmoId " + JsonQuote(item.tesmo_id) + " RefId " +
+                 JsonQuote(item.ref_id) + "\n";
+          Write(context.out, line);
+        }
+      }
+    }
+    if (json) {
+      // One object a line: one file gives one JSON document, several give JSON Lines.
+      VRNOmxJsonObject document;
+      document.PutString(key("file"), VRNUnicodeString(path))
+          .PutJsonArray(key("ids"), asked)
+          .PutJsonArray(key("matches"), matches);
+      Write(context.out, document.ToString().Utf8());
+      Write(context.out, "\n");
+    }
+  }
+  if (worst != kExitOk) return worst;
+  return found > 0 ? kExitOk : kExitNegative;
+}
+
 namespace {
 
 class FindCommand : public Command {

@@ -1,6 +1,7 @@
 // stamp: the map form of the stamp computation, on string parameters of the knowledge layer.
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "Diagnostic.h"
 #include "MappingInput.h"
 #include "StringStamp.h"
+#include "Text.h"
+#include "VRNUnicodeString.h"
+#include "XCADSynchroStampServices.h"
 
 namespace xcadmap {
 
@@ -35,6 +39,47 @@ int RunStampFromParameters(Context& context, const std::vector<StampParameter>& 
   std::fwrite(stamp.data(), 1, stamp.size(), context.out);
   std::fputc('\n', context.out);
   return kExitOk;
+}
+
+int RunStampFromCe(Context& context, const std::string& ce_stamp) {
+  VRNUnicodeString stamp;
+  const HRESULT status = XCADSynchroStampServices::GetXSSFromCES(VRNUnicodeString(ce_stamp), stamp);
+  if (FAILED(status)) {
+    Diagnostic diagnostic;
+    diagnostic.reason = "The library refused the CE stamp.";
+    diagnostic.has_status = true;
+    diagnostic.status = status;
+    const std::string line = FormatDiagnostic(diagnostic, context.color_err) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return kExitNegative;
+  }
+  WriteText(context.out, stamp);
+  Write(context.out, "\n");
+  return kExitOk;
+}
+
+bool ParseStampParameters(const std::vector<std::string>& arguments,
+                          std::vector<StampParameter>& parameters, std::string& error) {
+  std::set<std::string> names;
+  for (const std::string& argument : arguments) {
+    StampParameter parameter;
+    const std::size_t equals = argument.find('=');
+    parameter.name = argument.substr(0, equals);
+    if (equals != std::string::npos) {
+      parameter.value = argument.substr(equals + 1);
+      parameter.set = true;
+    }
+    if (parameter.name.empty()) {
+      error = "the parameter '" + QuoteName(argument) + "' has no name";
+      return false;
+    }
+    if (!names.insert(parameter.name).second) {
+      error = "the parameter '" + QuoteName(parameter.name) + "' is given twice";
+      return false;
+    }
+    parameters.push_back(std::move(parameter));
+  }
+  return true;
 }
 
 namespace {

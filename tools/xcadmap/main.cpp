@@ -57,8 +57,14 @@ int UsageError(const std::string& reason, const std::string& command) {
 // phrases of the other usage errors.
 std::string ParseMessage(const CLI::ParseError& error) {
   std::string text = error.what();
+  // The parser's word for a command.
+  for (std::size_t at = text.find("subcommand"); at != std::string::npos;
+       at = text.find("subcommand", at)) {
+    text.erase(at, 3);
+  }
   if (!text.empty() && text.back() == '.') text.pop_back();
-  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' &&
+      ((text[1] >= 'a' && text[1] <= 'z') || text[1] == ' ')) {
     text[0] = static_cast<char>(text[0] - 'A' + 'a');
   }
   return text;
@@ -147,14 +153,13 @@ int Run(int argc, char** argv) {
   xcadmap::ColorMode color = xcadmap::ColorMode::kAuto;
   if (!xcadmap::ParseColorMode(program.color, color)) {
     return UsageError(
-        "--color takes auto, always or never, not '" + xcadmap::QuoteName(program.color) + "'",
-        name);
+        "--color takes auto, always or never, not '" + xcadmap::QuoteName(program.color) + "'", "");
   }
   if (!program.max_input.empty() &&
       !XCADProcessSwitches::ParseSize(program.max_input.c_str(), context.max_input)) {
     return UsageError("--max-input takes a size such as 1048576, 512M or 4G, not '" +
                           xcadmap::QuoteName(program.max_input) + "'",
-                      name);
+                      "");
   }
   const std::string fault = command->Validate();
   if (!fault.empty()) return UsageError(fault, name);

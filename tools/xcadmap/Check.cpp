@@ -246,7 +246,6 @@ class CheckCommand : public Command {
     }
     return std::string();
   }
-  bool ReadsTexts() const override { return true; }
   int Run(Context& context) override {
     std::vector<std::string> paths = files_;
     if (!files_from_.empty() && !ReadFileList(context, files_from_, null_, paths)) {

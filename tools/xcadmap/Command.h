@@ -38,9 +38,6 @@ class Command {
   /// The words that complete its arguments; empty: file names.
   virtual std::vector<std::string> ArgumentWords(const Program& /*program*/) const { return {}; }
 
-  /// True for a command that reads mapping texts (and so has the tool's one diagnostic form).
-  virtual bool ReadsTexts() const { return false; }
-
   /// The command's app once defined.
   CLI::App* app = nullptr;
 };

@@ -279,7 +279,6 @@ class DiffCommand : public Command {
     }
     return std::string();
   }
-  bool ReadsTexts() const override { return true; }
   int Run(Context& context) override {
     return RunDiff(context, arguments_,
                    json_    ? DiffForm::kJson

@@ -123,7 +123,6 @@ class FindCommand : public Command {
     if (null_ && files_from_.empty()) return "-0 tells how LIST is separated: give --files-from";
     return std::string();
   }
-  bool ReadsTexts() const override { return true; }
   int Run(Context& context) override {
     std::vector<std::string> paths;
     if (!file_.empty()) paths.push_back(file_);

@@ -34,7 +34,6 @@ class PackCommand : public Command {
         ->type_name("FILE");
     return app;
   }
-  bool ReadsTexts() const override { return true; }
   int Run(Context& context) override { return RunPack(context, file_); }
 
  private:

@@ -274,7 +274,6 @@ class ReportCommand : public Command {
     }
     return std::string();
   }
-  bool ReadsTexts() const override { return true; }
   int Run(Context& context) override { return RunReport(context, files_, output_); }
 
  private:

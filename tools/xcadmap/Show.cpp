@@ -164,7 +164,6 @@ class ShowCommand : public Command {
         ->excludes(summary);
     return app;
   }
-  bool ReadsTexts() const override { return true; }
   int Run(Context& context) override {
     return RunShow(context, file_,
                    json_      ? ShowForm::kJson

@@ -58,7 +58,6 @@ class UnpackCommand : public Command {
         ->type_name("FILE");
     return app;
   }
-  bool ReadsTexts() const override { return true; }
   int Run(Context& context) override { return RunUnpack(context, file_); }
 
  private:

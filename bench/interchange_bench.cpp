@@ -141,7 +141,7 @@ void BM_ReadThroughDocument(benchmark::State& state) {
     VRNUnicodeString text(input);
     auto table = std::make_unique<XCADMappingTable>();
     state.ResumeTiming();
-    if (xcad::interchange::ReadTextWithDocument(std::move(text), VRNBaseUnknown(), *table) != S_OK)
+    if (xcad::interchange::ReadText(std::move(text), VRNBaseUnknown(), *table, false) != S_OK)
       state.SkipWithError("read failed");
     state.PauseTiming();
     table.reset();

@@ -111,16 +111,11 @@ std::string ExplainReferenceClash(const XCADMappingReference& reference,
 /// What is wrong with an envelope of announced `size` that did not open with `status`.
 std::string EnvelopeFault(HRESULT status, std::uint64_t size);
 
-/// What is wrong with `text`, which the JSON model's loader refused: the parser's error and
-/// where it stopped.
-void DiagnoseNotJson(const std::string& text, ReadDetail& detail);
-
 /// The 1-based line and column (in characters) of `detail.offset` in `text`.
 void SetLineAndColumn(std::string_view text, ReadDetail& detail);
 
-/// Completes the detail of a read that returned `status`. `kept` is the JSON text when a
-/// document read it (empty when it was read as it was parsed): the reason of a text that is not
-/// JSON and the place of a refused element are found in it.
-void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail);
+/// Completes the detail of a read that returned `status`: a success keeps only the version and
+/// the form, a refusal without a reason gets one.
+void Conclude(HRESULT status, ReadDetail& detail);
 
 }  // namespace xcad::interchange

@@ -1,11 +1,11 @@
 // The mapping JSON reader's entry: it opens an envelope, loads the text and dispatches by
 // version, and the versioned entry points of XCADMappingParser, one line each.
 //
-// Versions 7 to 12 are read by one handler of JSON events (MappingTableHandler.cpp), fed by the
-// parser or by a document; version 6 by its own reader (MappingReaderV6.cpp). Both build the
-// private objects and add them to the table through MappingTableWriterInternal.h, which
-// refuses exactly what XCADMappingTable::AddReference and XCADMappingReference::AddInstance
-// refuse. The format's keys and each version's rules are in MappingNodeInternal.h.
+// Every version is read by one handler of JSON events (MappingTableHandler.cpp), fed by the one
+// parse of the text or by the document given to a private entry point. It builds the private
+// objects and adds them to the table through MappingTableWriterInternal.h, which refuses exactly
+// what XCADMappingTable::AddReference and XCADMappingReference::AddInstance refuse. The format's
+// keys and each version's rules are in MappingNodeInternal.h.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,12 +15,12 @@
 #include "MappingJsonInternal.h"
 #include "MappingNodeInternal.h"
 #include "MappingReaderInternal.h"
-#include "MappingReaderV6Internal.h"
 #include "MappingTableHandlerInternal.h"
 #include "StatusBoundaryInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
+#include "VRNOmxUTF8String.h"
 #include "XCADLogger.h"
 #include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
@@ -80,26 +80,18 @@ HRESULT ReadInstances(const VRNOmxJsonObject& reference_node, XCADMappingReferen
   });
 }
 
-}  // namespace
-
-// Reads "version", stores it and runs the reader of that version; logs the table's dump.
-HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
-                     ReadDetail* detail = nullptr) {
+// Reads "version" of a document, stores it and runs the reader of that version; logs the
+// table's dump.
+HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
   int version = -1;
   if (!ReadInt(document, kVersion, version)) {
     Log("CANNOT READ VERSION ON XCAD JSON");
-    return Refuse(detail, kJsonReadFailure, "The text has no \"version\" that is an integer.");
+    return kJsonReadFailure;
   }
   XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
-  if (detail != nullptr) detail->version = version;
   const HRESULT status = xcad::StatusBoundary([&] {
-    if (version == 6) return ReadReferencesV6(document, table, detail);
-    if (version >= 7 && version <= 12) {
-      return ReadReferenceArray(document, table, RulesOf(version), detail);
-    }
-    Refuse(detail, E_FAIL,
-           "Version " + std::to_string(version) +
-               " is not supported: the reader reads versions 6 to 12.");
+    if (version == 6) return ReadReferencesV6(document, table);
+    if (version >= 7 && version <= 12) return ReadReferenceArray(document, table, RulesOf(version));
     Log(version <= 5 ? "UNSUPPORTED VERSION ( version < 6 )"
                      : "UNSUPPORTED VERSION ( version > 11 )");
     return E_FAIL;
@@ -111,14 +103,42 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
   return status;
 }
 
+// The read of a text through its document, as a caller of the private entry points reads: the
+// JSON model loads the text, and ParseMappingTable reads the document. Tests and fuzzing
+// compare it with the one pass.
+HRESULT ReadThroughDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
+                            XCADMappingTable& table) {
+  InflatedText inflated;
+  UnwrapForReading(text, inflated, nullptr);
+  if (inflated.data) text = VRNUnicodeString(std::string_view(inflated.data.get(), inflated.size));
+  inflated.data.reset();
+  if (!TextSizeAllowed(text.Utf8().size())) return E_FAIL;
+  VRNOmxJsonObject document;
+  const HRESULT loaded = document.LoadFromString(VRNOmxUTF8String(std::move(text)));
+  if (FAILED(loaded)) return loaded;
+  if (document.IsEmpty() || !document.IsValidJsonObject()) {
+    Log("XCAD JSON EMPTY OR INVALID");
+    return E_FAIL;
+  }
+  table.SetOwner(owner);
+  if (xcad::diagnostics::LogLinesWanted()) {
+    XCADLogger::log(document.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
+  }
+  // What ParseMappingTable does.
+  return ReadDocument(ValueOf(document), table);
+}
+
+}  // namespace
+
 HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
-                 bool may_stream, ReadDetail* detail) {
-  // With a detail asked for, the JSON text that the document reads is kept, to say where a
-  // refusal stands in it.
-  std::string kept;
+                 bool one_pass, ReadDetail* detail) {
+  if (!one_pass) {
+    return xcad::StatusBoundary([&] { return ReadThroughDocument(std::move(text), owner, table); });
+  }
   HRESULT status = xcad::StatusBoundary([&] {
     InflatedText inflated;
     UnwrapForReading(text, inflated, detail);
+    // The text is ours: it is parsed in place, its strings staying in its buffer.
     char* const data = inflated.data ? inflated.data.get() : text.Utf8().data();
     const std::size_t size = inflated.data ? inflated.size : text.Utf8().size();
     // A text longer than the site allows is refused before it is parsed.
@@ -127,46 +147,12 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
                     "The text has " + std::to_string(size) + " bytes, more than the " +
                         std::to_string(MaxTextBytes()) + " that XCAD_MAX_TEXT_BYTES allows.");
     }
-    if (may_stream) {
-      // Large tables are read as the text is parsed; the text's document is built only for
-      // the texts the parse hands back (and when the logger wants to print it).
-      HRESULT status = S_OK;
-      if (ReadWhileParsing(data, size, owner, table, status, detail)) {
-        if (detail != nullptr) SetLineAndColumn(std::string_view(data, size), *detail);
-        return status;
-      }
-    }
-    if (detail != nullptr) kept.assign(data, size);
-    // The text is ours: it is parsed in place, its strings staying in its buffer.
-    std::string json = inflated.data ? std::string(data, size) : std::move(text.Utf8());
-    inflated.data.reset();
-    std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT loaded = xcad::json::Parse(std::move(json), storage);
-    if (FAILED(loaded)) {
-      if (detail != nullptr && detail->reason.empty()) DiagnoseNotJson(kept, *detail);
-      return loaded;
-    }
-    const JsonValue& document = storage->document;
-    if (!document.IsObject() || document.ObjectEmpty()) {
-      Log("XCAD JSON EMPTY OR INVALID");
-      return Refuse(detail, E_FAIL, "The text is JSON but not an object with members.");
-    }
-    table.SetOwner(owner);
-    if (xcad::diagnostics::LogLinesWanted()) {
-      const VRNOmxJsonObject logged = xcad::json::ObjectOn(xcad::json::NewRootNode(storage));
-      XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
-    }
-    return ReadDocument(document, table, detail);
+    return ReadWhileParsing(data, size, owner, table, detail);
   });
   if (detail != nullptr) {
-    xcad::StatusBoundary([&] { Conclude(status, kept, *detail); });
+    xcad::StatusBoundary([&] { Conclude(status, *detail); });
   }
   return status;
-}
-
-HRESULT ReadTextWithDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
-                             XCADMappingTable& table) {
-  return ReadText(std::move(text), owner, table, false);
 }
 
 }  // namespace xcad::interchange
@@ -176,9 +162,7 @@ using namespace xcad::interchange;
 HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
                                                    const VRNBaseUnknown& owner,
                                                    XCADMappingTable& table) {
-  // The lines of a read need the text's document (its pretty print): then the document feeds
-  // the reader.
-  return ReadText(std::move(text), owner, table, !xcad::diagnostics::LogLinesWanted());
+  return ReadText(std::move(text), owner, table, true);
 }
 
 HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,

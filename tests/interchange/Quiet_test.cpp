@@ -189,3 +189,33 @@ TEST(Quiet, SinkReceivesTheLinesOfAFailingRead) {
 
 }  // namespace
 }  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+void KeepWhole(void* context, const VRNUnicodeString& label, const VRNUnicodeString& message) {
+  static_cast<std::vector<std::string>*>(context)->push_back(label.Utf8() + "|" + message.Utf8());
+}
+
+// The one pass writes the lines that the read through the document writes, whole: the input's
+// indented text (written from the parse's events), the lines of refused elements in the same
+// order, and the dump.
+TEST(Quiet, OnePassWritesTheDocumentsLines) {
+  std::vector<std::string> texts = ReaderTexts();
+  texts.push_back(
+      Json("{'version':12,'n':[-0,-12,18446744073709551616,1.5e-400,0.1,-1e5],"
+           "'s':'\\u00e9\\t\\\"','References':[]}"));
+  for (const std::string& text : texts) {
+    std::vector<std::string> lines[2];
+    for (const bool one_pass : {true, false}) {
+      XCADLogger::SetSink(&KeepWhole, &lines[one_pass]);
+      XCADMappingTable table;
+      xcad::interchange::ReadText(VRNUnicodeString(text), VRNBaseUnknown(), table, one_pass);
+      XCADLogger::SetSink(nullptr, nullptr);
+    }
+    EXPECT_EQ(lines[true], lines[false]) << text;
+  }
+}
+
+}  // namespace
+}  // namespace xcad::test

@@ -13,7 +13,7 @@ bool JudgeMandatoryRecord(const XCADMappingParser::MandatoryRecord& record) {
   bool all = true;
   for (const auto& [key, status] : record) {
     if (FAILED(status)) {
-      XCADLogger::log(key, VRNUnicodeString(kUnvaluatedLabel));
+      xcad::diagnostics::LogRefusal(key, VRNUnicodeString(kUnvaluatedLabel));
       all = false;
     }
   }

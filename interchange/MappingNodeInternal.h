@@ -17,6 +17,7 @@
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
 #include "XCADLogger.h"
+#include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
 #include "XCADXSSVersioningInternal.h"
 
@@ -68,8 +69,9 @@ constexpr Rules RulesOf(int version) {
   }
 }
 
+// Logs a line that says why a read refused its text.
 inline void Log(const char* message, const char* label = "") {
-  XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString(label));
+  xcad::diagnostics::LogRefusal(VRNUnicodeString(message), VRNUnicodeString(label));
 }
 
 inline VRNUnicodeString Text(std::string_view text) { return VRNUnicodeString(text); }

@@ -55,7 +55,7 @@ void UnwrapForReading(VRNUnicodeString& text, InflatedText& inflated, ReadDetail
   }
   text = VRNUnicodeString();
   if (xcad::diagnostics::LogLinesWanted()) {
-    Log("DECOMPRESSED STRING:");
+    XCADLogger::log(VRNUnicodeString("DECOMPRESSED STRING:"), VRNUnicodeString());
     XCADLogger::log(VRNUnicodeString(std::string_view(inflated.data.get(), inflated.size)),
                     VRNUnicodeString());
   }

@@ -125,9 +125,8 @@ class TableHandler {
   // Reads a whole text, parsed once in place. `data` holds `size` bytes followed by a NUL byte.
   static HRESULT ReadText(char* data, std::size_t size, const VRNBaseUnknown& owner,
                           XCADMappingTable& table, ReadDetail* detail) {
-    const bool lines = xcad::diagnostics::LogLinesWanted();
-    TableHandler handler(&table, lines);
-    handler.defer_lines_ = lines;
+    TableHandler handler(&table, xcad::diagnostics::LogLinesWanted());
+    handler.defer_lines_ = xcad::diagnostics::RefusalLinesWanted();
     // Places are told in lines and columns of the text as it was given; the parse writes into
     // it.
     std::string original;
@@ -270,26 +269,39 @@ class TableHandler {
   // What the first "References" member holds.
   enum ValueKind : std::uint8_t { kAbsentValue, kArrayValue, kObjectValue, kScalarValue };
 
+  // `lines`: whether the traces of the read (the indented input, the dump) are wanted.
   TableHandler(XCADMappingTable* table, bool lines)
-      : table_(table), lines_wanted_(lines), hold_lines_(table != nullptr && lines) {}
+      : table_(table),
+        lines_wanted_(lines),
+        hold_lines_(table != nullptr && xcad::diagnostics::RefusalLinesWanted()) {}
 
   // The parse of a whole text and what follows it.
   HRESULT Parse(char* data, std::size_t size, const VRNBaseUnknown& owner) {
     if (size >= std::numeric_limits<rapidjson::SizeType>::max()) {
       return NotJson("The text is too long to be JSON the reader accepts.", -1);
     }
+    if (size == 0) return NotJson("The text is not JSON: it is empty.", -1);
+    // A NUL byte or bytes that are not UTF-8 make the text unreadable: the first of them is the
+    // fault, unless the parse finds one of the syntax before it (the parse stops at a NUL byte,
+    // which it takes for the end of the text).
     const TextTraits traits = ScanText(data, size);
+    std::size_t bad = size;
+    bool bad_is_nul = false;
     if (traits.nul) {
-      return NotJson("The text is not JSON: it holds a NUL character.",
-                     static_cast<const char*>(std::memchr(data, 0, size)) - data);
+      bad = static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, 0, size)) - data);
+      bad_is_nul = true;
     }
-    // Bytes that are not UTF-8 make the text unreadable; the parse still says whether a fault
-    // of its syntax comes first.
-    const std::size_t invalid = traits.non_ascii ? xcad::json::FirstInvalidUtf8(data, size) : size;
+    if (traits.non_ascii) {
+      const std::size_t invalid = xcad::json::FirstInvalidUtf8(data, bad);
+      if (invalid < bad) {
+        bad = invalid;
+        bad_is_nul = false;
+      }
+    }
     head_ = data;
     std::optional<xcad::json::PrettyBuffer> buffer;
     std::optional<xcad::json::PrettyWriter> pretty;
-    if (lines_wanted_ && invalid == size) {
+    if (lines_wanted_ && bad == size) {
       buffer.emplace(nullptr, size + size / 2 + 64);
       pretty.emplace(*buffer);
       xcad::json::SetPrettyStyle(*pretty);
@@ -306,9 +318,10 @@ class TableHandler {
     const rapidjson::ParseResult result = xcad::json::ParseText<kFlags>(reader, stream, *this);
     cursor_ = nullptr;
     pretty_ = nullptr;
-    if (invalid < size && (!result.IsError() || result.Offset() >= invalid)) {
-      return NotJson(NotJsonReason(rapidjson::kParseErrorStringInvalidEncoding),
-                     static_cast<long long>(invalid));
+    if (bad < size && (!result.IsError() || result.Offset() >= bad)) {
+      return NotJson(bad_is_nul ? "The text is not JSON: it holds a NUL character."
+                                : "The text is not JSON: it holds bytes that are not UTF-8.",
+                     static_cast<long long>(bad));
     }
     if (result.IsError()) {
       if (result.Code() == rapidjson::kParseErrorTermination && !stop_reason_.empty()) {
@@ -357,7 +370,7 @@ class TableHandler {
       Commit();
     }
     for (const HeldLine& line : deferred_) {
-      XCADLogger::log(line.message, VRNUnicodeString(line.label));
+      xcad::diagnostics::LogRefusal(line.message, VRNUnicodeString(line.label));
     }
     deferred_.clear();
     if (lines_wanted_) {
@@ -516,7 +529,7 @@ class TableHandler {
       if (defer_lines_) {
         deferred_.push_back(std::move(line));
       } else {
-        XCADLogger::log(line.message, VRNUnicodeString(line.label));
+        xcad::diagnostics::LogRefusal(line.message, VRNUnicodeString(line.label));
       }
     }
     lines.clear();
@@ -915,8 +928,8 @@ class TableHandler {
 
   // The table being read into; null while instances are read into a given reference.
   XCADMappingTable* table_;
-  // Whether the log lines of the read go anywhere; whether the lines of instances wait for
-  // their reference to be judged; whether every line waits for the end of the parse.
+  // Whether the traces of the read go anywhere; whether the lines of instances wait for their
+  // reference to be judged; whether every line waits for the end of the parse.
   const bool lines_wanted_;
   const bool hold_lines_;
   bool defer_lines_ = false;

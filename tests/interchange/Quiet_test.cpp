@@ -219,3 +219,61 @@ TEST(Quiet, OnePassWritesTheDocumentsLines) {
 
 }  // namespace
 }  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+// A sink of refusals only receives the lines that say why a read refused its text: not the
+// indented input, not the dump, not the envelope's texts, nothing for what succeeds.
+TEST(Quiet, SinkOfRefusalsOnly) {
+  const std::string good = Json(
+      "{'version':12,'References':[{'xCADId':'A','TesmoId':'T','IsLocal':true,"
+      "'XCADSynchroStamp':'V3:Q'}]}");
+  XCADMappingTable written;
+  ASSERT_EQ(
+      XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(good), VRNBaseUnknown(), written),
+      S_OK);
+  const std::string envelope = XCADMappingParser::TranslateToString(written).Utf8();
+  const std::string payload = envelope.substr(envelope.find(':', 4) + 1);
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"accepted", good, {}},
+      {"accepted envelope", envelope, {}},
+      {"missing keys",
+       Json("{'version':12,'References':[{'xCADId':'A','IsLocal':true}]}"),
+       {"UNVALUATED MANDATORY FIELD|TesmoId", "UNVALUATED MANDATORY FIELD|XCADSynchroStamp"}},
+      {"refused instances of version 7, version last",
+       Json("{'References':[{'xCADId':'A','TesmoId':'T','IsLocal':true,'CEStamp':'c',"
+            "'Instances':[{'xCADId':'I'}]}],'version':7}"),
+       {"UNVALUATED MANDATORY FIELD|IsLocal", "UNVALUATED MANDATORY FIELD|RefId",
+        "UNVALUATED MANDATORY FIELD|TesmoId", "|PROBLEM PARSING INSTANCES"}},
+      {"version as text",
+       Json("{'version':'12','References':[]}"),
+       {"|CANNOT READ VERSION ON XCAD JSON"}},
+      {"version 13",
+       Json("{'version':13,'References':[]}"),
+       {"|UNSUPPORTED VERSION ( version > 11 )"}},
+      {"empty object", "{}", {"|XCAD JSON EMPTY OR INVALID"}},
+      {"not JSON after a refused element",
+       Json("{'version':12,'References':[{'xCADId':'A'}] x"),
+       {}},
+      {"envelope announcing too few bytes",
+       "V12:10:" + payload,
+       {"|DECOMPRESSION", "|VRNZ_E_INSUFFICIENTBUFFER"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    XCADLogger::SetSink(&KeepWhole, &lines, XCADLogLines::kRefusals);
+    XCADMappingTable table;
+    XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(c.text), VRNBaseUnknown(), table);
+    XCADMappingParser::TranslateToString(table);
+    XCADLogger::SetSink(nullptr, nullptr);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace xcad::test

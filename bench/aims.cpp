@@ -31,7 +31,6 @@
 #include "BenchFixtures.h"
 #include "CodecsInternal.h"
 #include "InterchangeFixtures.h"
-#include "VRNGetEnv.h"
 #include "XCADLogger.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingTable.h"
@@ -357,7 +356,7 @@ struct StampRates {
 
 StampRates MeasureStamps() {
   StampRates rates;
-  if (VRNGetEnv("DONOTUSE_ENABLEXSSGEN") == nullptr) return rates;
+  if (!XCADSynchroStampServices::IsStampComputationEnabled()) return rates;
   const auto parameters = TwentyParameters();
   VRNUnicodeString stamp;
   rates.library =

@@ -30,7 +30,6 @@
 #include "MappingWriterInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonInternal.h"
-#include "VRNGetEnv.h"
 #include "VRNSysCompress.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingPrivateTable.h"

@@ -6,8 +6,8 @@
 #include <shared_mutex>
 #include <string>
 
-#include "VRNGetEnv.h"
 #include "XCADLoggerInternal.h"
+#include "XCADProcessSwitchesInternal.h"
 
 namespace {
 
@@ -90,10 +90,9 @@ void LogRefusal(const VRNUnicodeString& message, const VRNUnicodeString& label) 
 }  // namespace xcad::diagnostics
 
 bool XCADLogger::IsActive() {
-  // Read once, on first use; a function-local static is initialized exactly once even when
-  // several threads make the first call.
-  static const bool active = VRNGetEnv("ActivateXCADLogger") != nullptr;
-  return active;
+  // "ActivateXCADLogger" is read once, on first use, even when several threads make the first
+  // call.
+  return xcad::system::IsSwitchDefined(xcad::system::SwitchId::kActivateXCADLogger);
 }
 
 void XCADLogger::SetSink(XCADLogSink sink, void* context) {

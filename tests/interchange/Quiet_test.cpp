@@ -205,7 +205,7 @@ void KeepWhole(void* context, const VRNUnicodeString& label, const VRNUnicodeStr
 // The one pass writes the lines that the read through the document writes, whole: the input's
 // indented text (written from the parse's events), the lines of refused elements in the same
 // order, and the dump.
-TEST(Quiet, OnePassWritesTheDocumentsLines) {
+TEST_F(Quiet, OnePassWritesTheDocumentsLines) {
   std::vector<std::string> texts = ReaderTexts();
   texts.push_back(
       Json("{'version':12,'n':[-0,-12,18446744073709551616,1.5e-400,0.1,-1e5],"
@@ -230,7 +230,7 @@ namespace {
 
 // A sink of refusals only receives the lines that say why a read refused its text: not the
 // indented input, not the dump, not the envelope's texts, nothing for what succeeds.
-TEST(Quiet, SinkOfRefusalsOnly) {
+TEST_F(Quiet, SinkOfRefusalsOnly) {
   const std::string good = Json(
       "{'version':12,'References':[{'xCADId':'A','TesmoId':'T','IsLocal':true,"
       "'XCADSynchroStamp':'V3:Q'}]}");

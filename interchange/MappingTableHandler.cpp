@@ -26,33 +26,6 @@
 namespace xcad::interchange::reader {
 namespace {
 
-// What one pass over a text finds: a NUL byte, a byte above 0x7F.
-struct TextTraits {
-  bool nul = false;
-  bool non_ascii = false;
-};
-
-// Reads the text eight bytes at a time (the word tests of JsonTextInternal.h).
-TextTraits ScanText(const char* data, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::uint64_t zero = 0, high = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    zero |= (word - kOnes) & ~word;
-    high |= word;
-  }
-  TextTraits traits{(zero & kHigh) != 0, (high & kHigh) != 0};
-  for (; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    traits.nul = traits.nul || c == 0;
-    traits.non_ascii = traits.non_ascii || c > 0x7F;
-  }
-  return traits;
-}
-
 // "The text is not JSON: <the parser's error>."
 std::string NotJsonReason(rapidjson::ParseErrorCode code) {
   std::string error = rapidjson::GetParseError_En(code);
@@ -284,20 +257,8 @@ class TableHandler {
     // A NUL byte or bytes that are not UTF-8 make the text unreadable: the first of them is the
     // fault, unless the parse finds one of the syntax before it (the parse stops at a NUL byte,
     // which it takes for the end of the text).
-    const TextTraits traits = ScanText(data, size);
-    std::size_t bad = size;
-    bool bad_is_nul = false;
-    if (traits.nul) {
-      bad = static_cast<std::size_t>(static_cast<const char*>(std::memchr(data, 0, size)) - data);
-      bad_is_nul = true;
-    }
-    if (traits.non_ascii) {
-      const std::size_t invalid = xcad::json::FirstInvalidUtf8(data, bad);
-      if (invalid < bad) {
-        bad = invalid;
-        bad_is_nul = false;
-      }
-    }
+    const std::size_t bad = xcad::json::FirstUnreadableByte(data, size);
+    const bool bad_is_nul = bad < size && data[bad] == '\0';
     head_ = data;
     std::optional<xcad::json::PrettyBuffer> buffer;
     std::optional<xcad::json::PrettyWriter> pretty;

@@ -444,15 +444,27 @@ bool CheckUtf8(const char* text, std::size_t length) {
 
 bool IsValidUtf8(const char* text, std::size_t length) { return CheckUtf8<false>(text, length); }
 
-std::size_t FirstInvalidUtf8(const char* text, std::size_t length) {
+std::size_t FirstUnreadableByte(const char* text, std::size_t length) {
+  constexpr std::uint64_t kLows = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   const auto* begin = reinterpret_cast<const unsigned char*>(text);
   const auto* end = begin + length;
-  for (const unsigned char* at = begin; at < end;) {
-    const std::size_t sequence = SequenceLength(at, end);
-    if (sequence == 0) return static_cast<std::size_t>(at - begin);
+  const unsigned char* at = begin;
+  while (at < end) {
+    if (end - at >= 8) {  // ASCII runs without NUL, eight bytes at a time
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (((word | ((word - kLows) & ~word)) & kHighs) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    if (*at == 0) break;
+    const std::size_t sequence = *at < 0x80 ? 1 : SequenceLength(at, end);
+    if (sequence == 0) break;
     at += sequence;
   }
-  return length;
+  return static_cast<std::size_t>(at - begin);
 }
 
 namespace {

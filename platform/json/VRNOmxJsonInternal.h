@@ -215,9 +215,10 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
 std::string ValidUtf8(const std::string& text);
 /// True when the `length` bytes at `text` are valid UTF-8.
 bool IsValidUtf8(const char* text, std::size_t length);
-/// Offset of the first byte at `text` that does not start a valid UTF-8 sequence within the
-/// `length` bytes (`length` when all are valid).
-std::size_t FirstInvalidUtf8(const char* text, std::size_t length);
+/// Offset of the first NUL byte, or of the first byte that does not start a valid UTF-8 sequence
+/// within the `length` bytes at `text`, in one pass that reads ASCII eight bytes at a time and
+/// nothing past the end; `length` when there is neither.
+std::size_t FirstUnreadableByte(const char* text, std::size_t length);
 
 /// The library's access to what the exported handles keep private: the node behind a handle,
 /// and a handle on a node.

@@ -257,8 +257,10 @@ class TableHandler {
     // A NUL byte or bytes that are not UTF-8 make the text unreadable: the first of them is the
     // fault, unless the parse finds one of the syntax before it (the parse stops at a NUL byte,
     // which it takes for the end of the text).
-    const std::size_t bad = xcad::json::FirstUnreadableByte(data, size);
+    const xcad::json::TextScan scan = xcad::json::ScanJsonText(data, size);
+    const std::size_t bad = scan.unreadable;
     const bool bad_is_nul = bad < size && data[bad] == '\0';
+    check_surrogates_ = scan.unicode_escape;
     head_ = data;
     std::optional<xcad::json::PrettyBuffer> buffer;
     std::optional<xcad::json::PrettyWriter> pretty;
@@ -357,14 +359,12 @@ class TableHandler {
     return false;
   }
 
-  // A string of the text decoded in place: when it had no escape, its text runs up to the
-  // closing quote that the parser has just passed. Escapes may decode to a lone surrogate,
-  // which is not UTF-8.
+  // A string of the text decoded in place. A \u escape may decode to a lone surrogate, which is
+  // not UTF-8; the text holds none when the pre-scan found no backslash followed by "u" (the
+  // parser's place in the text is not current while it reads a string, so that the string's
+  // own escapes are not known).
   bool Checked(const char* text, std::size_t length) {
-    if (cursor_ == nullptr || static_cast<std::size_t>(*cursor_ - 1 - text) == length) {
-      return true;
-    }
-    if (!HasEncodedSurrogate(text, length)) return true;
+    if (!check_surrogates_ || !HasEncodedSurrogate(text, length)) return true;
     return Stop("The text is not JSON the reader accepts: a string escapes a lone surrogate.",
                 text - head_);
   }
@@ -372,9 +372,8 @@ class TableHandler {
   static bool HasEncodedSurrogate(const char* text, std::size_t length) {
     const auto* at = reinterpret_cast<const unsigned char*>(text);
     const auto* end = at + length;
-    while ((at = static_cast<const unsigned char*>(std::memchr(at, 0xED, end - at))) != nullptr) {
-      if (at + 1 < end && at[1] >= 0xA0) return true;
-      ++at;
+    for (; at < end; ++at) {
+      if (*at == 0xED && at + 1 < end && at[1] >= 0xA0) return true;
     }
     return false;
   }
@@ -899,6 +898,7 @@ class TableHandler {
   xcad::json::PrettyWriter* pretty_ = nullptr;
   std::vector<ContainerRole> roles_;
   int depth_ = 0;
+  bool check_surrogates_ = false;
   std::string stop_reason_;
   long long stop_offset_ = -1;
   // The document.

@@ -444,27 +444,32 @@ bool CheckUtf8(const char* text, std::size_t length) {
 
 bool IsValidUtf8(const char* text, std::size_t length) { return CheckUtf8<false>(text, length); }
 
-std::size_t FirstUnreadableByte(const char* text, std::size_t length) {
+TextScan ScanJsonText(const char* text, std::size_t length) {
   constexpr std::uint64_t kLows = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  constexpr std::uint64_t kBackslashes = kLows * '\\';
   const auto* begin = reinterpret_cast<const unsigned char*>(text);
   const auto* end = begin + length;
   const unsigned char* at = begin;
+  TextScan scan;
   while (at < end) {
-    if (end - at >= 8) {  // ASCII runs without NUL, eight bytes at a time
+    if (end - at >= 8) {  // ASCII runs without NUL or backslash, eight bytes at a time
       std::uint64_t word;
       std::memcpy(&word, at, sizeof word);
-      if (((word | ((word - kLows) & ~word)) & kHighs) == 0) {
+      const std::uint64_t slashes = word ^ kBackslashes;
+      if (((word | ((word - kLows) & ~word) | ((slashes - kLows) & ~slashes)) & kHighs) == 0) {
         at += 8;
         continue;
       }
     }
     if (*at == 0) break;
+    if (*at == '\\' && at + 1 < end && at[1] == 'u') scan.unicode_escape = true;
     const std::size_t sequence = *at < 0x80 ? 1 : SequenceLength(at, end);
     if (sequence == 0) break;
     at += sequence;
   }
-  return static_cast<std::size_t>(at - begin);
+  scan.unreadable = static_cast<std::size_t>(at - begin);
+  return scan;
 }
 
 namespace {

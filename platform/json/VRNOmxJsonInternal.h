@@ -215,10 +215,17 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
 std::string ValidUtf8(const std::string& text);
 /// True when the `length` bytes at `text` are valid UTF-8.
 bool IsValidUtf8(const char* text, std::size_t length);
-/// Offset of the first NUL byte, or of the first byte that does not start a valid UTF-8 sequence
-/// within the `length` bytes at `text`, in one pass that reads ASCII eight bytes at a time and
-/// nothing past the end; `length` when there is neither.
-std::size_t FirstUnreadableByte(const char* text, std::size_t length);
+/// What one pass over a JSON text finds, reading ASCII eight bytes at a time and nothing past
+/// the end.
+struct TextScan {
+  /// Offset of the first NUL byte, or of the first byte that does not start a valid UTF-8
+  /// sequence (the length of the text when there is neither).
+  std::size_t unreadable = 0;
+  /// Whether a backslash followed by "u" stands before it: only a \u escape can decode to a
+  /// lone surrogate, which is not UTF-8.
+  bool unicode_escape = false;
+};
+TextScan ScanJsonText(const char* text, std::size_t length);
 
 /// The library's access to what the exported handles keep private: the node behind a handle,
 /// and a handle on a node.

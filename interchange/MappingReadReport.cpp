@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "JsonTextInternal.h"
 #include "MappingNodeInternal.h"
 #include "MappingReadDetailInternal.h"
 #include "MappingReaderInternal.h"
@@ -20,20 +21,15 @@ namespace xcad::interchange {
 using reader::View;
 using xcad::mapping::FieldAccess;
 
-// An identifier or key quoted for a reason sentence.
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
-}
+// An identifier or key quoted for a reason sentence: as a JSON string literal, so that control
+// characters in it are escaped wherever the sentence is shown.
+std::string Quoted(std::string_view text) { return xcad::json::Quote(text); }
 
-void RefusalNotes::Note(std::string reason, std::string id, long long offset, int reference,
-                        int instance) {
+void RefusalNotes::Note(std::string reason, XCADMappingReadCause cause, std::string id,
+                        long long offset, int reference, int instance) {
   if (detail_ == nullptr || !detail_->reason.empty()) return;
   detail_->reason = std::move(reason);
+  detail_->cause = cause;
   detail_->xcad_id = std::move(id);
   detail_->offset = offset;
   detail_->reference_element = reference;
@@ -51,20 +47,20 @@ std::string ReferenceSubject(int reference, const std::string_view* id) {
 }  // namespace
 
 void RefusalNotes::Reference(int reference, const std::string_view* id, long long offset,
-                             const std::string& predicate) {
+                             const Predicate& predicate) {
   if (detail_ == nullptr) return;
-  Note(ReferenceSubject(reference, id) + " " + predicate + ".",
+  Note(ReferenceSubject(reference, id) + " " + predicate.text + ".", predicate.cause,
        id != nullptr ? std::string(*id) : std::string(), offset, reference, -1);
 }
 
 void RefusalNotes::NotAnObject(int reference, long long offset) {
   if (detail_ == nullptr) return;
-  Note("Element " + std::to_string(reference + 1) + " of \"References\" is not an object.", "",
-       offset, reference, -1);
+  Note("Element " + std::to_string(reference + 1) + " of \"References\" is not an object.",
+       XCADMappingReadCause::kWrongType, "", offset, reference, -1);
 }
 
 void RefusalNotes::HoldInstance(int instance, const std::string_view* id, long long offset,
-                                const std::string& predicate) {
+                                const Predicate& predicate) {
   if (detail_ == nullptr || held_.has_value()) return;
   held_ = Held{instance,      id != nullptr ? std::string(*id) : std::string(),
                id != nullptr, offset,
@@ -73,12 +69,12 @@ void RefusalNotes::HoldInstance(int instance, const std::string_view* id, long l
 
 void RefusalNotes::HoldNotAnObject(int instance, long long offset) {
   if (detail_ == nullptr || held_.has_value()) return;
-  held_ = Held{instance, "", false, offset, "", true};
+  held_ = Held{instance, "", false, offset, {"", XCADMappingReadCause::kWrongType}, true};
 }
 
 void RefusalNotes::HoldNotAnArray() {
   if (detail_ == nullptr || held_.has_value()) return;
-  held_ = Held{-1, "", false, -1, "", false};
+  held_ = Held{-1, "", false, -1, {"", XCADMappingReadCause::kWrongType}, false};
 }
 
 void RefusalNotes::ReleaseHeld(int reference, std::string_view id, long long offset) {
@@ -86,7 +82,8 @@ void RefusalNotes::ReleaseHeld(int reference, std::string_view id, long long off
   Held held = std::move(*held_);
   held_.reset();
   if (held.instance < 0) {
-    Reference(reference, &id, offset, "has \"Instances\" that is not an array");
+    Reference(reference, &id, offset,
+              {"has \"Instances\" that is not an array", XCADMappingReadCause::kWrongType});
     return;
   }
   const std::string place = "element " + std::to_string(held.instance + 1) +
@@ -96,9 +93,10 @@ void RefusalNotes::ReleaseHeld(int reference, std::string_view id, long long off
     reason = "E" + place.substr(1) + " is not an object.";
   } else {
     reason = "Instance" + (held.has_id ? " " + Quoted(held.id) : std::string()) + " (" + place +
-             ") " + held.predicate + ".";
+             ") " + held.predicate.text + ".";
   }
-  Note(std::move(reason), std::move(held.id), held.offset, reference, held.instance);
+  Note(std::move(reason), held.predicate.cause, std::move(held.id), held.offset, reference,
+       held.instance);
 }
 
 std::string MissingKeysReason(std::vector<std::string_view> missing) {
@@ -113,30 +111,34 @@ std::string MissingKeysReason(std::vector<std::string_view> missing) {
 }
 
 // Why AppendInstance refused `instance` from `list`, naming the instance it clashes with.
-std::string ExplainInstanceClash(const XCADMappingInstance& instance,
-                                 const XCADMappingInstanceList& list) {
+Predicate ExplainInstanceClash(const XCADMappingInstance& instance,
+                               const XCADMappingInstanceList& list) {
+  constexpr XCADMappingReadCause kDuplicate = XCADMappingReadCause::kDuplicateId;
   const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
   for (const XCADMappingInstance& held : list) {
     const XCADMappingPrivateObject& other = FieldAccess::Object(held);
     if (View(FieldAccess::XCADID(other)) == View(FieldAccess::XCADID(object))) {
-      return "repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
-             " of an earlier instance (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(other))) + ")";
+      return {"repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
+                  " of an earlier instance (PLM identifier " +
+                  Quoted(View(FieldAccess::TesmoID(other))) + ")",
+              kDuplicate};
     }
   }
   for (const XCADMappingInstance& held : list) {
     const XCADMappingPrivateObject& other = FieldAccess::Object(held);
     if (View(FieldAccess::TesmoID(other)) == View(FieldAccess::TesmoID(object))) {
-      return "repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
-             " of instance " + Quoted(View(FieldAccess::XCADID(other)));
+      return {"repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
+                  " of instance " + Quoted(View(FieldAccess::XCADID(other))),
+              kDuplicate};
     }
   }
-  return "is refused by its reference";
+  return {"is refused by its reference", XCADMappingReadCause::kOther};
 }
 
-std::string ExplainReferenceClash(const XCADMappingReference& reference,
-                                  const XCADMappingReferenceList& held,
-                                  const XCADMappingReferenceList* staged) {
+Predicate ExplainReferenceClash(const XCADMappingReference& reference,
+                                const XCADMappingReferenceList& held,
+                                const XCADMappingReferenceList* staged) {
+  constexpr XCADMappingReadCause kDuplicate = XCADMappingReadCause::kDuplicateId;
   const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
   const std::string_view xcad_id = View(FieldAccess::XCADID(object));
   const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
@@ -154,21 +156,24 @@ std::string ExplainReferenceClash(const XCADMappingReference& reference,
   };
   if (!object.GetIsLocal()) {
     if (const auto* root = find([](const auto& other) { return !other.GetIsLocal(); })) {
-      return "is a second root reference (\"IsLocal\" false): reference " + name(root) +
-             " is the root";
+      return {"is a second root reference (\"IsLocal\" false): reference " + name(root) +
+                  " is the root",
+              XCADMappingReadCause::kSecondRoot};
     }
   }
   if (const auto* other =
           find([&](const auto& other) { return View(FieldAccess::XCADID(other)) == xcad_id; })) {
-    return "repeats the XCAD identifier " + Quoted(xcad_id) +
-           " of an earlier reference (PLM identifier " +
-           Quoted(View(FieldAccess::TesmoID(*other))) + ")";
+    return {"repeats the XCAD identifier " + Quoted(xcad_id) +
+                " of an earlier reference (PLM identifier " +
+                Quoted(View(FieldAccess::TesmoID(*other))) + ")",
+            kDuplicate};
   }
   if (const auto* other =
           find([&](const auto& other) { return View(FieldAccess::TesmoID(other)) == tesmo_id; })) {
-    return "repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other);
+    return {"repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other),
+            kDuplicate};
   }
-  return "is refused by the table";
+  return {"is refused by the table", XCADMappingReadCause::kOther};
 }
 
 // What is wrong with an envelope that did not open with `status`.
@@ -204,7 +209,8 @@ void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
   }
 }
 
-// Completes the detail of a read that returned `status`.
+// Completes the detail of a read that returned `status`; `kept` is the JSON text the document
+// read (empty when the text was read as it was parsed).
 void Conclude(HRESULT status, ReadDetail& detail) {
   if (SUCCEEDED(status)) {
     // A damaged envelope whose payload still read as a table.
@@ -218,6 +224,7 @@ void Conclude(HRESULT status, ReadDetail& detail) {
   if (detail.reason.empty()) {
     detail.reason = status == E_OUTOFMEMORY ? "Memory ran out while reading the text."
                                             : "The text was refused.";
+    detail.cause = XCADMappingReadCause::kOther;
   }
 }
 

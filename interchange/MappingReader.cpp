@@ -39,26 +39,39 @@ namespace {
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
 // moving the payload to the front of the text first. The JSON text of an envelope that opens
 // goes to `inflated` (and the envelope is released); otherwise `text` is what is to be read.
-// `detail`, when given, learns whether there was an envelope and what is wrong with it.
-void UnwrapForReading(VRNUnicodeString& text, InflatedText& inflated, ReadDetail* detail) {
+// `detail`, when given, learns whether there was an envelope and what is wrong with it. An
+// envelope that announces more than the read limit ends the read: S_OK otherwise.
+HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& opened,
+                         ReadDetail* detail) {
+  opened = false;
   EnvelopePrefix prefix;
-  if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return;
+  if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return S_OK;
   if (detail != nullptr) detail->enveloped = true;
+  // Refused before anything is decoded, with the one line of the limit: its payload is not
+  // read as a text of its own.
+  if (prefix.size != 0 && !TextSizeAllowed(prefix.size)) {
+    return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,
+                  "The envelope announces " + std::to_string(prefix.size) +
+                      " bytes, more than the " + std::to_string(MaxTextBytes()) +
+                      " that XCAD_MAX_TEXT_BYTES allows.");
+  }
   const HRESULT status =
       prefix.size == 0 ? E_FAIL
                        : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, inflated);
   if (FAILED(status)) {
-    if (detail != nullptr) detail->reason = EnvelopeFault(status, prefix.size);
+    Refuse(detail, status, XCADMappingReadCause::kDamagedEnvelope,
+           EnvelopeFault(status, prefix.size));
     // The loader then refuses the bare payload.
     text.Utf8().erase(0, prefix.length);
-    return;
+    return S_OK;
   }
+  opened = true;
   text = VRNUnicodeString();
   if (xcad::diagnostics::LogLinesWanted()) {
     XCADLogger::log(VRNUnicodeString("DECOMPRESSED STRING:"), VRNUnicodeString());
-    XCADLogger::log(VRNUnicodeString(std::string_view(inflated.data.get(), inflated.size)),
-                    VRNUnicodeString());
+    XCADLogger::log(VRNUnicodeString(std::string_view(inflated)), VRNUnicodeString());
   }
+  return S_OK;
 }
 
 // The value behind a handle of the JSON model; a handle emptied by a move reads as `{}`.
@@ -108,10 +121,11 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
 // compare it with the one pass.
 HRESULT ReadThroughDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
                             XCADMappingTable& table) {
-  InflatedText inflated;
-  UnwrapForReading(text, inflated, nullptr);
-  if (inflated.data) text = VRNUnicodeString(std::string_view(inflated.data.get(), inflated.size));
-  inflated.data.reset();
+  std::string inflated;
+  bool opened = false;
+  const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, nullptr);
+  if (FAILED(unwrapped)) return unwrapped;
+  if (opened) text = VRNUnicodeString(std::move(inflated));
   if (!TextSizeAllowed(text.Utf8().size())) return E_FAIL;
   VRNOmxJsonObject document;
   const HRESULT loaded = document.LoadFromString(VRNOmxUTF8String(std::move(text)));
@@ -136,18 +150,19 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
     return xcad::StatusBoundary([&] { return ReadThroughDocument(std::move(text), owner, table); });
   }
   HRESULT status = xcad::StatusBoundary([&] {
-    InflatedText inflated;
-    UnwrapForReading(text, inflated, detail);
+    std::string inflated;
+    bool opened = false;
+    const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, detail);
+    if (FAILED(unwrapped)) return unwrapped;
     // The text is ours: it is parsed in place, its strings staying in its buffer.
-    char* const data = inflated.data ? inflated.data.get() : text.Utf8().data();
-    const std::size_t size = inflated.data ? inflated.size : text.Utf8().size();
+    std::string& json = opened ? inflated : text.Utf8();
     // A text longer than the site allows is refused before it is parsed.
-    if (!TextSizeAllowed(size)) {
-      return Refuse(detail, E_FAIL,
-                    "The text has " + std::to_string(size) + " bytes, more than the " +
+    if (!TextSizeAllowed(json.size())) {
+      return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,
+                    "The text has " + std::to_string(json.size()) + " bytes, more than the " +
                         std::to_string(MaxTextBytes()) + " that XCAD_MAX_TEXT_BYTES allows.");
     }
-    return ReadWhileParsing(data, size, owner, table, detail);
+    return ReadWhileParsing(json.data(), json.size(), owner, table, detail);
   });
   if (detail != nullptr) {
     xcad::StatusBoundary([&] { Conclude(status, *detail); });

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +33,18 @@ std::string NotJsonReason(rapidjson::ParseErrorCode code) {
   if (!error.empty() && error.back() == '.') error.pop_back();
   if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
   return "The text is not JSON: " + error + ".";
+}
+
+constexpr XCADMappingReadCause kMissing = XCADMappingReadCause::kMissingKey;
+
+// The kind of refusal of a node whose mandatory keys are not all valued (`reads`, with the
+// fields read): a key missing, or every unvalued one there with a value of another type.
+XCADMappingReadCause UnvaluedCause(
+    std::initializer_list<std::pair<const KeyRead*, const FieldValue*>> reads) {
+  for (const auto& [read, value] : reads) {
+    if (!read->valued && value->kind == FieldValue::kAbsent) return kMissing;
+  }
+  return XCADMappingReadCause::kWrongType;
 }
 
 // One event of a member kept for later (see TableHandler): its kind, its text or flag, and
@@ -100,23 +113,24 @@ class TableHandler {
                           XCADMappingTable& table, ReadDetail* detail) {
     TableHandler handler(&table, xcad::diagnostics::LogLinesWanted());
     handler.defer_lines_ = xcad::diagnostics::RefusalLinesWanted();
-    // Places are told in lines and columns of the text as it was given; the parse writes into
-    // it.
-    std::string original;
     ReadDetail noted;
+    std::string original;
     if (detail != nullptr) {
-      original.assign(data, size);
       noted = *detail;
       handler.detail_ = &noted;
       handler.notes_ = RefusalNotes(&noted);
+      handler.original_ = &original;
     }
     handler.given_ = detail;
     const HRESULT status = handler.Parse(data, size, owner);
     if (detail != nullptr) {
       // A text that is not JSON is refused as such, whatever its elements were found to be.
       if (!handler.not_json_) *detail = std::move(noted);
-      if (FAILED(status) && detail->line == 0 && !original.empty()) {
-        SetLineAndColumn(original, *detail);
+      // Places are told in lines and columns of the text as it was given. Parsed in place, a
+      // text changes only where its strings end (a NUL byte for the closing quote) unless it
+      // holds escapes: only then was it copied before the parse.
+      if (FAILED(status) && detail->line == 0 && size != 0) {
+        SetLineAndColumn(original.empty() ? std::string_view(data, size) : original, *detail);
       }
     }
     return status;
@@ -261,6 +275,7 @@ class TableHandler {
     const std::size_t bad = scan.unreadable;
     const bool bad_is_nul = bad < size && data[bad] == '\0';
     check_surrogates_ = scan.unicode_escape;
+    if (original_ != nullptr && scan.backslash) original_->assign(data, size);
     head_ = data;
     std::optional<xcad::json::PrettyBuffer> buffer;
     std::optional<xcad::json::PrettyWriter> pretty;
@@ -301,7 +316,10 @@ class TableHandler {
   HRESULT Finish(const VRNBaseUnknown& owner, std::string_view pretty) {
     if (!root_object_ || !has_member_) {
       Log("XCAD JSON EMPTY OR INVALID");
-      return Refuse(detail_, E_FAIL, "The text is JSON but not an object with members.");
+      return Refuse(detail_, E_FAIL,
+                    root_object_ ? XCADMappingReadCause::kUnsupportedVersion
+                                 : XCADMappingReadCause::kWrongType,
+                    "The text is JSON but not an object with members.");
     }
     table_->SetOwner(owner);
     if (lines_wanted_) {
@@ -310,13 +328,14 @@ class TableHandler {
     }
     if (version_state_ != kReadable) {
       Log("CANNOT READ VERSION ON XCAD JSON");
-      return Refuse(detail_, kJsonReadFailure, "The text has no \"version\" that is an integer.");
+      return Refuse(detail_, kJsonReadFailure, XCADMappingReadCause::kUnsupportedVersion,
+                    "The text has no \"version\" that is an integer.");
     }
     XCADPrivateAccess::GetPrivate(*table_)->SetVersion(version_);
     if (detail_ != nullptr) detail_->version = version_;
     HRESULT status = E_FAIL;
     if (layout_ == kNoLayout) {
-      Refuse(detail_, E_FAIL,
+      Refuse(detail_, E_FAIL, XCADMappingReadCause::kUnsupportedVersion,
              "Version " + std::to_string(version_) +
                  " is not supported: the reader reads versions 6 to 12.");
       Log(version_ <= 5 ? "UNSUPPORTED VERSION ( version < 6 )"
@@ -347,6 +366,7 @@ class TableHandler {
     not_json_ = true;
     if (given_ != nullptr && given_->reason.empty()) {
       given_->reason = reason;
+      given_->cause = XCADMappingReadCause::kNotJson;
       given_->offset = offset;
     }
     return E_FAIL;
@@ -383,6 +403,7 @@ class TableHandler {
     const JsonValue* value = FindMember(document, key);
     if (value == nullptr) return;
     if (root_key == kRootReferences) references_seen_ = true;
+    if (root_key == kRootRefInstances) ref_instances_seen_ = true;
     roles_.assign(1, kRoot);
     root_key_ = root_key;
     value->Accept(*this);
@@ -729,12 +750,12 @@ class TableHandler {
     }
   }
 
-  void HoldInstance(const std::string& predicate) {
+  void HoldInstance(const Predicate& predicate) {
     std::string_view id;
     notes_.HoldInstance(instance_element_, IdOf(instance_fields_, id), instance_start_, predicate);
   }
 
-  void NoteReference(const std::string& predicate) {
+  void NoteReference(const Predicate& predicate) {
     std::string_view id;
     notes_.Reference(reference_element_, IdOf(reference_fields_, id), reference_start_, predicate);
   }
@@ -789,10 +810,12 @@ class TableHandler {
   // The result of "References" read as an array, once it is read.
   HRESULT ArrayResult() {
     if (!references_seen_) {
-      return Refuse(detail_, E_FAIL, "The text has no \"References\" member.");
+      return Refuse(detail_, E_FAIL, XCADMappingReadCause::kMissingKey,
+                    "The text has no \"References\" member.");
     }
     if (references_kind_ != kArrayValue) {
-      return Refuse(detail_, kJsonReadFailure, "\"References\" is not an array.");
+      return Refuse(detail_, kJsonReadFailure, XCADMappingReadCause::kWrongType,
+                    "\"References\" is not an array.");
     }
     return failed_;
   }
@@ -814,12 +837,13 @@ class TableHandler {
   // and "RefInstances" beside it holds that reference's instances, each named after the
   // instance.
   HRESULT FinishV6(TableWriter& writer) {
-    if (!v6_references_.present || !v6_references_.object) {
-      return Refuse(detail_, E_FAIL, "\"References\" of version 6 is missing or not an object.");
+    if (!references_seen_ || !v6_references_.object) {
+      return Refuse(detail_, E_FAIL, references_seen_ ? XCADMappingReadCause::kWrongType : kMissing,
+                    "\"References\" of version 6 is missing or not an object.");
     }
     const std::vector<const V6Member*> members = v6_references_.Sorted();
     if (members.size() > 1) {
-      return Refuse(detail_, E_FAIL,
+      return Refuse(detail_, E_FAIL, XCADMappingReadCause::kOther,
                     "\"References\" of version 6 holds " + std::to_string(members.size()) +
                         " references; the version holds at most one.");
     }
@@ -827,30 +851,37 @@ class TableHandler {
     const V6Member& member = *members.front();
     const std::string_view name = member.name;
     const std::string subject = "Reference " + Quoted(name) + " ";
-    if (!member.object) return Refuse(detail_, E_FAIL, subject + "is not an object.", name);
+    if (!member.object) {
+      return Refuse(detail_, E_FAIL, XCADMappingReadCause::kWrongType,
+                    subject + "is not an object.", name);
+    }
     std::string_view tesmo_id;
     KeyRead reads[1] = {{kTesmoId, AsString(member.fields.tesmo_id, tesmo_id)}};
     if (!AllValued(reads, 1, Lines())) {
-      return Refuse(detail_, E_FAIL, subject + MissingKeys(reads) + ".", name);
+      return Refuse(detail_, E_FAIL, UnvaluedCause({{&reads[0], &member.fields.tesmo_id}}),
+                    subject + MissingKeys(reads) + ".", name);
     }
     if (name.empty()) {
-      return Refuse(detail_, E_FAIL, "The reference of version 6 has an empty name.");
+      return Refuse(detail_, E_FAIL, kMissing, "The reference of version 6 has an empty name.");
     }
     VRNUnicodeString stamp;
     const int version = StampOf(member.fields, stamp);
-    if (version < 0) return Refuse(detail_, E_FAIL, subject + kNoStamp + ".", name);
+    if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
     XCADMappingReference reference = FieldAccess::NewReference(
         Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
     if (v6_instances_.present && FAILED(FinishV6Instances(reference))) return E_FAIL;
     if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
-    return Refuse(detail_, E_FAIL,
-                  subject + writer.Explain(FieldAccess::Reference(reference)) + ".", name);
+    if (detail_ == nullptr) return E_FAIL;
+    const Predicate clash = writer.Explain(FieldAccess::Reference(reference));
+    return Refuse(detail_, E_FAIL, clash.cause, subject + clash.text + ".", name);
   }
 
   // Version 6: every member of "RefInstances" is an instance of `reference`.
   HRESULT FinishV6Instances(XCADMappingReference& reference) {
     if (!v6_instances_.present || !v6_instances_.object) {
-      return Refuse(detail_, kJsonReadFailure, "\"RefInstances\" is not an object.");
+      return Refuse(detail_, kJsonReadFailure,
+                    v6_instances_.present ? XCADMappingReadCause::kWrongType : kMissing,
+                    "\"RefInstances\" is not an object.");
     }
     const std::string owner =
         " of reference " + Quoted(View(FieldAccess::XCADID(FieldAccess::Object(reference)))) + " ";
@@ -864,23 +895,24 @@ class TableHandler {
                           {kRefId, AsString(fields.ref_id, ref_id)}};
       const std::string subject = "Instance " + Quoted(name) + owner;
       if (!AllValued(reads, 2, Lines())) {
-        return Refuse(detail_, E_FAIL, subject + MissingKeys(reads) + ".", name);
+        return Refuse(detail_, E_FAIL,
+                      UnvaluedCause({{&reads[0], &fields.tesmo_id}, {&reads[1], &fields.ref_id}}),
+                      subject + MissingKeys(reads) + ".", name);
       }
       if (name.empty()) {
-        return Refuse(detail_, E_FAIL, "An instance" + owner + "has an empty name.");
+        return Refuse(detail_, E_FAIL, kMissing, "An instance" + owner + "has an empty name.");
       }
       VRNUnicodeString stamp;
       const int version = StampOf(fields, stamp);
-      if (version < 0) return Refuse(detail_, E_FAIL, subject + kNoStamp + ".", name);
+      if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
       auto instance =
           FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
                                           Text(ref_id), VRNUnicodeString(), false);
       // A refused instance is not moved from.
       if (!AppendInstance(std::move(instance), list, checker)) {
-        return Refuse(
-            detail_, E_FAIL,
-            subject + ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), list) + ".",
-            name);
+        if (detail_ == nullptr) return E_FAIL;
+        const Predicate clash = ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), list);
+        return Refuse(detail_, E_FAIL, clash.cause, subject + clash.text + ".", name);
       }
     }
     return S_OK;
@@ -947,6 +979,8 @@ class TableHandler {
   // the text proved not to be JSON.
   ReadDetail* given_ = nullptr;
   bool not_json_ = false;
+  // The text as it was given, kept when a detail is asked for and the text holds escapes.
+  std::string* original_ = nullptr;
   const char* const* cursor_ = nullptr;
   const char* head_ = nullptr;
   int reference_element_ = -1;

@@ -463,7 +463,10 @@ TextScan ScanJsonText(const char* text, std::size_t length) {
       }
     }
     if (*at == 0) break;
-    if (*at == '\\' && at + 1 < end && at[1] == 'u') scan.unicode_escape = true;
+    if (*at == '\\') {
+      scan.backslash = true;
+      if (at + 1 < end && at[1] == 'u') scan.unicode_escape = true;
+    }
     const std::size_t sequence = *at < 0x80 ? 1 : SequenceLength(at, end);
     if (sequence == 0) break;
     at += sequence;
@@ -491,7 +494,10 @@ HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
   storage->source_size = storage->text.size();
   InsituParse parse{rapidjson::InsituStringStream(storage->text.data())};
   storage->document.Populate(parse);
-  if (!parse.ok) return E_FAIL;
+  if (!parse.ok) {
+    text = std::move(storage->text);
+    return E_FAIL;
+  }
   storage->depth_bound = parse.deepest;
   out = std::move(storage);
   return S_OK;

@@ -197,7 +197,9 @@ rapidjson::ParseResult ParseText(Reader& reader, Stream& stream, Handler& handle
 
 /// Parses `text` in place into a new tree: S_OK, E_FAIL when the text is not exactly one JSON
 /// value, holds invalid UTF-8 (also through \u escapes of lone surrogates) or nests deeper than
-/// VRNOmxJsonObject::kMaxDepth; `out` is set only on success. May throw std::bad_alloc.
+/// VRNOmxJsonObject::kMaxDepth; `out` is set only on success. On failure `text` holds the text
+/// again, changed in place up to where parsing stopped (each string read ends in a NUL byte,
+/// its escapes decoded). May throw std::bad_alloc.
 HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out);
 
 /// Nesting depth of `value`: 0 for a scalar, 1 for a container of scalars, and so on.
@@ -224,6 +226,8 @@ struct TextScan {
   /// Whether a backslash followed by "u" stands before it: only a \u escape can decode to a
   /// lone surrogate, which is not UTF-8.
   bool unicode_escape = false;
+  /// Whether a backslash stands before it.
+  bool backslash = false;
 };
 TextScan ScanJsonText(const char* text, std::size_t length);
 

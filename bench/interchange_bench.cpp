@@ -68,8 +68,8 @@ void BM_Write(benchmark::State& state) {
   (void)bytes;
 }
 
-// Reading through the text's whole document (the reader used for the texts that the stream
-// reader hands back, and while the logger is on), for comparison.
+// Reading through the text's whole document (the JSON model's loader, then the private entry
+// points), for comparison with the one pass.
 void BM_ReadThroughDocument(benchmark::State& state) {
   const Shape shape = static_cast<Shape>(state.range(0));
   const int entries = static_cast<int>(state.range(1));

@@ -388,6 +388,46 @@ StampRates MeasureStamps() {
   return rates;
 }
 
+// Digest and Base64 of 100-byte texts per second: the library's stamp path, and a plain OpenSSL
+// loop that reuses one context (EVP_DigestInit_ex, Update, Final, EVP_EncodeBlock).
+template <typename Digest>
+double DigestsPerSecond(Digest digest) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 64; ++i) {
+    std::string text = "PartNumber:SET:PRT-" + std::to_string(100000 + i) + "Revision:SET:A.";
+    text.resize(100, 'x');
+    texts.push_back(text);
+  }
+  double best = 0;
+  for (int round = 0; round < 5; ++round) {
+    constexpr int kCount = 200000;
+    const auto start = Clock::now();
+    for (int i = 0; i < kCount; ++i) digest(texts[i & 63]);
+    const double rate = kCount / std::chrono::duration<double>(Clock::now() - start).count();
+    if (rate > best) best = rate;
+  }
+  return best;
+}
+
+double DigestPathPerOpenSsl() {
+  char library_out[xcad::codecs::kDigestBase64Length];
+  const double library = DigestsPerSecond([&](const std::string& text) {
+    xcad::codecs::DigestBase64(text.data(), text.size(), library_out);
+  });
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned char out[64];
+  const double openssl = DigestsPerSecond([&](const std::string& text) {
+    unsigned int size = 0;
+    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    EVP_DigestUpdate(context, text.data(), text.size());
+    EVP_DigestFinal_ex(context, digest, &size);
+    EVP_EncodeBlock(out, digest, static_cast<int>(size));
+  });
+  EVP_MD_CTX_free(context);
+  return openssl > 0 ? library / openssl : -1;
+}
+
 // ---- The report.
 
 int g_missed = 0;
@@ -406,6 +446,7 @@ double Ratio(double a, double b) { return a >= 0 && b > 0 ? a / b : -1; }
 int main(int argc, char** argv) {
   // The small-object figures first, before the large tables fill the heap.
   const StampRates stamps = MeasureStamps();
+  const double digest_per_openssl = DigestPathPerOpenSsl();
   if (argc > 1 && std::strcmp(argv[1], "--stamps") == 0) {
     // Only the stamp aim (a quick check while working on it).
     std::printf("stamps of 20 parameters: library %.0f/s, OpenSSL loop %.0f/s (%s stamp)\n",
@@ -486,6 +527,12 @@ int main(int argc, char** argv) {
   Aim("read with a sink of refusals / plain read (100k)", Ratio(rows[0].sink, rows[0].library.warm),
       1.1, true);
   Aim("stamps / OpenSSL loop", stamps.same ? Ratio(stamps.library, stamps.floor) : -1, 0.8, false);
+  // Aims of earlier work, kept.
+  Aim("write 100k / Python", Ratio(rows[0].write, python_100k.write_ms), 0.2, true);
+  Aim("stamps of 20 parameters per second", stamps.library, 400000, false);
+  Aim("digest and Base64 / OpenSSL loop", digest_per_openssl, 0.95, false);
+  // Everything above ran on this thread: the library starts none.
+  Aim("threads of the process", static_cast<double>(StatusKilobytes("Threads:")), 1, true);
   Aim("growth 100k to 1M, read", Ratio(rows[2].library.warm, rows[0].library.warm), 10.5, true);
   Aim("growth 100k to 1M, write", Ratio(rows[2].write, rows[0].write), 10.5, true);
   Aim("growth 100k to 1M, one reference, read", Ratio(rows[4].library.warm, rows[3].library.warm),

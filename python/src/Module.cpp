@@ -18,6 +18,7 @@
 #include <iterator>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -653,6 +654,30 @@ py::list Records(TableObject& table) {
   return rows;
 }
 
+// A new Python object for a copy of `handle` (sharing its entry), as py::cast makes it but
+// without entering it into pybind11's table of wrapped C++ pointers: that table serves to hand
+// back one Python object per C++ object, which a fresh copy never needs, and it costs a hash
+// insertion and removal per item of a walk.
+template <typename Handle>
+PyObject* NewEntryObject(const Handle& handle) {
+  static const py::detail::type_info* const info = py::detail::get_type_info(typeid(Handle));
+  PyObject* self = py::detail::make_new_instance(info->type);
+  if (self == nullptr) return nullptr;
+  auto* instance = reinterpret_cast<py::detail::instance*>(self);
+  py::detail::value_and_holder held = instance->get_value_and_holder(info, false);
+  try {
+    held.value_ptr() = new Handle(handle);
+  } catch (...) {
+    Py_DECREF(self);
+    return SetPythonError();
+  }
+  new (std::addressof(held.holder<std::unique_ptr<Handle>>()))
+      std::unique_ptr<Handle>(held.value_ptr<Handle>());
+  held.set_holder_constructed();
+  instance->owned = true;
+  return self;
+}
+
 // A live, read-only sequence view on a list of the library (the references of a table, the
 // instances of a reference). It keeps the list's owner alive and reads the list at each access,
 // so it follows later changes; items are made when they are asked for.
@@ -662,12 +687,15 @@ struct LiveList {
   std::vector<Handle>& (*list)(Owner&);
 
   std::size_t Size() { return list(owner).size(); }
-  Handle At(py::ssize_t index) {
+  py::object At(py::ssize_t index) {
     auto& items = list(owner);
     const auto size = static_cast<py::ssize_t>(items.size());
     if (index < 0) index += size;
     if (index < 0 || index >= size) throw py::index_error("index out of range");
-    return items[static_cast<std::size_t>(index)];
+    auto item =
+        py::reinterpret_steal<py::object>(NewEntryObject(items[static_cast<std::size_t>(index)]));
+    if (!item) throw py::error_already_set();
+    return item;
   }
 };
 
@@ -697,11 +725,7 @@ struct ListIterator {
       Py_CLEAR(it->view_object);
       return nullptr;
     }
-    try {
-      return py::cast(items[it->next++]).release().ptr();
-    } catch (...) {
-      return SetPythonError();
-    }
+    return NewEntryObject(items[it->next++]);
   }
 
   static void MakeType(py::module_& module, const char* qualified_name, const char* doc) {

@@ -265,3 +265,14 @@ def test_documentation_and_stubs_cover_the_api(source_dir):
         target.id for node in stubs.body if isinstance(node, ast.AnnAssign) for target in [node.target]
     }
     assert set(xs.__all__) <= stubbed
+
+
+def test_the_module_under_test_is_the_installed_wheel():
+    import importlib.metadata
+    import pathlib
+
+    venv = os.environ.get("XCAD_WHEEL_VENV")
+    if not venv:
+        pytest.skip("XCAD_WHEEL_VENV is not set (run the tests through ctest)")
+    assert pathlib.Path(xs.__file__).resolve().is_relative_to(pathlib.Path(venv).resolve())
+    assert importlib.metadata.version("xcadsession") == xs.__version__

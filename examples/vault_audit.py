@@ -26,7 +26,7 @@ import dataclasses
 import os
 import pathlib
 import sys
-from typing import IO, Iterable, Iterator, Optional, Sequence
+from typing import IO, Callable, Iterable, Iterator, Optional, Sequence
 
 import xcadsession
 
@@ -101,21 +101,27 @@ def run_serially(work: list[list[Text]]) -> Iterator[list[Outcome]]:
         yield check(batch)
 
 
+def run_on(executor: concurrent.futures.Executor,
+           work: list[list[Text]]) -> Iterator[list[Outcome]]:
+    futures = [executor.submit(check, batch) for batch in work]
+    for future in concurrent.futures.as_completed(futures):
+        yield future.result()
+
+
 def run_on_processes(work: list[list[Text]], jobs: int) -> Iterator[list[Outcome]]:
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(check, batch) for batch in work]
-        for future in concurrent.futures.as_completed(futures):
-            yield future.result()
+        yield from run_on(pool, work)
 
 
 def run_on_cluster(work: list[list[Text]], address: str) -> Iterator[list[Outcome]]:
     import distributed
 
-    with distributed.Client(address) as client:
-        futures = client.map(check, work, pure=False)
-        for future in distributed.as_completed(futures):
-            yield future.result()
-            future.release()
+    # distributed declares no types for these two calls; a client's executor is a
+    # concurrent.futures.Executor whose tasks run on the cluster's workers.
+    connect: Callable[[str], distributed.Client] = distributed.Client
+    with connect(address) as client:
+        executor_of: Callable[..., concurrent.futures.Executor] = client.get_executor
+        yield from run_on(executor_of(pure=False), work)
 
 
 class Progress:

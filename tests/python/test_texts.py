@@ -154,11 +154,50 @@ def test_read_refusals_raise_mapping_error(label, text, words, xcad_id, line):
         xs.load(text)
     error = caught.value
     assert error.status < 0 and error.reason
-    assert error.reason in str(error)
+    assert error.reason in str(error) and error.reason[0].isupper()
+    assert isinstance(error.kind, xs.ErrorKind)
     assert all(word in error.reason for word in words), error.reason
     assert error.xcad_id == xcad_id
     if line:
         assert (error.line, error.column > 0, error.offset >= 0) == (line, True, True)
+
+
+# Each row: a text and the kind of its refusal.
+READ_KINDS = [(text, kind) for text, kind in [
+    ("{ nope", "not-json"),
+    (b'{"version": 12, "References": [{"xCADId": "\xff"}]}', "not-json"),
+    ("", "not-json"),
+    ("V12:40:eJyrVipLLSrOzM9TslIyNDJR0lEqSi0pLcp", "damaged-envelope"),
+    (document(version=13), "unsupported-version"),
+    ('{"References": []}', "unsupported-version"),
+    (document('{"xCADId": "B", "TesmoId": "T-B", "XCADSynchroStamp": "V3:QQ=="}'), "missing-key"),
+    ('{"version": 12, "References": {}}', "wrong-type"),
+    ("[12]", "wrong-type"),
+    (document(REF.format(x="A", t="T-A", l="true"), REF.format(x="A", t="T-B", l="true")), "duplicate-id"),
+    (document(REF.format(x="A", t="T-A", l="false"), REF.format(x="B", t="T-B", l="false")), "second-root"),
+]]
+
+
+@pytest.mark.skip(reason="waits for the reader to report the cause of each refusal in its read "
+                         "report (today every read refusal has the cause 'other')")
+@pytest.mark.parametrize("text, kind", READ_KINDS, ids=[k for _, k in READ_KINDS])
+def test_read_refusals_carry_their_kind(text, kind):
+    with pytest.raises(xs.MappingError) as caught:
+        xs.load(text)
+    assert caught.value.kind == kind and isinstance(caught.value.kind, xs.ErrorKind)
+    assert f"[{kind}, status" in str(caught.value)
+
+
+def test_mapping_errors_pickle_with_their_kind():
+    import pickle
+
+    with pytest.raises(xs.MappingError) as caught:
+        sample_table().add_reference(xs.Reference("second", "T-second"))
+    again = pickle.loads(pickle.dumps(caught.value))
+    assert type(again) is xs.MappingError and str(again) == str(caught.value)
+    assert (again.kind, again.xcad_id, again.status) == (xs.ErrorKind.SECOND_ROOT, "second", xs.E_FAIL)
+    assert xs.ErrorKind.SECOND_ROOT == "second-root" and str(xs.ErrorKind.NOT_JSON) == "not-json"
+    assert xs.MappingError("Refused.", kind="a kind this package does not know").kind == "other"
 
 
 DIFF_PAIRS = [

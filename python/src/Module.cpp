@@ -474,7 +474,8 @@ void AddFields(py::handle cls, std::vector<std::pair<const char*, const char*>> 
   auto* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     auto* definition =
-        new PyGetSetDef{names_and_docs[i].first, &GetField<Handle>, &SetField<Handle>,
+        new PyGetSetDef{names_and_docs[i].first, &GetField<Handle>,
+                        fields[i]->set != nullptr ? &SetField<Handle> : nullptr,
                         names_and_docs[i].second, const_cast<FieldAccess<Handle>*>(fields[i])};
     auto descriptor = py::reinterpret_steal<py::object>(PyDescr_NewGetSet(type, definition));
     if (!descriptor || PyObject_SetAttrString(cls.ptr(), definition->name, descriptor.ptr()) != 0) {
@@ -743,12 +744,22 @@ struct ListIterator {
   }
 
   static py::object Make(py::object view_object) {
+    auto made = py::reinterpret_steal<py::object>(Iterate(view_object.ptr()));
+    if (!made) throw py::error_already_set();
+    return made;
+  }
+
+  // The view's iterator slot (iter() and for loops call it without a bound function).
+  static PyObject* Iterate(PyObject* view_object) {
+    View* view = HandleOf<View>(view_object);
+    if (view == nullptr) return nullptr;
     auto* it = PyObject_New(ListIterator, type);
-    if (it == nullptr) throw py::error_already_set();
-    it->view = view_object.cast<View*>();
-    it->view_object = view_object.release().ptr();
+    if (it == nullptr) return nullptr;
+    Py_INCREF(view_object);
+    it->view_object = view_object;
+    it->view = view;
     it->next = 0;
-    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(it));
+    return reinterpret_cast<PyObject*>(it);
   }
 };
 
@@ -782,6 +793,8 @@ void BindLiveList(py::module_& module, const char* name, const char* iterator_na
         return "<xcadsession." + std::string(name) + " of " + std::to_string(view.Size()) +
                " items>";
       });
+  reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_iter = &Iterator::Iterate;
+  PyType_Modified(reinterpret_cast<PyTypeObject*>(cls.ptr()));
   MakeNewRefused(cls, std::string("xcadsession.") + name +
                           " objects are views that tables and references give; they cannot be "
                           "made.");
@@ -797,6 +810,13 @@ std::vector<XCADMappingInstance>& ReferenceInstances(XCADMappingReference& refer
 
 using ReferenceList = LiveList<XCADMappingTable, XCADMappingReference>;
 using InstanceList = LiveList<XCADMappingReference, XCADMappingInstance>;
+
+// Read only: the live instance list of a reference.
+const FieldAccess<XCADMappingReference> kInstances{
+    [](XCADMappingReference& h) {
+      return NewEntryObject(InstanceList{h, &ReferenceInstances});
+    },
+    nullptr};
 
 // ---- Stamps -------------------------------------------------------------------------------------
 
@@ -905,12 +925,6 @@ PYBIND11_MODULE(_xcadsession, module) {
            "A new reference with these values and no instances. A versioned stamp (\"V3:...\") "
            "is split into the bare stamp and its version; an unversioned one gets version 3. "
            "No length limits apply here, as for text that is read.")
-      .def_property_readonly(
-          "instances",
-          [](XCADMappingReference& h) {
-            return InstanceList{h, &ReferenceInstances};
-          },
-          "The reference's instances, in order (a live sequence).")
       .def("add_instance", &AddInstance, py::arg("instance"),
            "Appends `instance` (shared, not copied). Raises MappingError (kind duplicate-id) "
            "when the reference already holds an instance with the same XCAD or PLM "
@@ -928,6 +942,9 @@ PYBIND11_MODULE(_xcadsession, module) {
             .format(ToPython(h.GetXCADID()), ToPython(h.GetTesmoID()), h.GetInstances().size());
       });
   BindObjectFields(reference, "reference");
+  AddFields<XCADMappingReference>(
+      reference, {{"instances", "The reference's instances, in order (a live sequence)."}},
+      {&kInstances});
   MakeNewComplete(reference, py::make_tuple("", ""));
 
   BindLiveList<XCADMappingTable, XCADMappingReference>(

@@ -130,3 +130,34 @@ def test_the_wheel_installs_the_example(examples):
         pytest.skip("XCAD_WHEEL_VENV is not set (run the tests through ctest)")
     installed = pathlib.Path(venv) / "share/doc/xcadsession/examples/vault_audit.py"
     assert installed.read_bytes() == (examples / "vault_audit.py").read_bytes()
+
+
+def test_a_progress_line_on_a_terminal_only(vault, examples, tmp_path):
+    import pty
+
+    root, _, _ = vault
+    script = examples / "vault_audit.py"
+    folder = root / "project-0"
+    total = sum(1 for p in folder.rglob("*") if p.is_file())
+    parent, child = pty.openpty()
+    try:
+        completed = subprocess.run([sys.executable, str(script), str(folder)], stdout=subprocess.PIPE,
+                                   stderr=child, env=clean_environment(), timeout=120)
+        os.close(child)
+        child = None
+        seen = b""
+        while True:
+            try:
+                piece = os.read(parent, 4096)
+            except OSError:  # the terminal's other side is closed
+                break
+            if not piece:
+                break
+            seen += piece
+    finally:
+        if child is not None:
+            os.close(child)
+        os.close(parent)
+    assert completed.returncode == 0
+    assert f"\rchecked {total}/{total}, 0 problems".encode() in seen
+    assert b"checked" not in audit(script, folder).stderr  # not a terminal: no progress line

@@ -7,6 +7,10 @@
 // seen through all. Nothing is converted ahead of use: a table read from text stays the
 // library's table, and a field becomes a Python value when it is asked for.
 //
+// The hot paths of a walk (field reads, list iteration, the items of a list) go through
+// CPython's own slots rather than pybind11's bound functions: a walk of every field of a large
+// table costs about what the same walk over json.loads dicts costs (bench/python_walk.py).
+//
 // The package's __init__.py re-exports what is public and adds the parts written in Python.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -91,6 +95,7 @@ struct ReadFacts {
 };
 
 // The Python Table: the library's table (a handle on its content) and what its read found.
+// The functions bound on Table take it; any of them may pass it on as the library's table.
 struct TableObject : XCADMappingTable {
   ReadFacts read;
 };

@@ -14,7 +14,8 @@ they have under the folder given (a text given by itself: under its name). The C
 default: standard output) has one row per problem, sorted by kind and path, with the columns
 kind, path, reason, xcad_id, line, column and status; the same vault gives the same CSV in every
 mode. On a terminal, a progress line is kept up to date on standard error. Exit status: 0 when
-every text was read, 1 when some were refused, 2 for a usage error.
+every text was read, 1 when some were refused, 2 for a usage error (and when two texts would be
+stored at one place under --out: nothing is checked or written then).
 """
 
 from __future__ import annotations
@@ -182,6 +183,15 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         with listing:
             paths += [line.rstrip("\n") for line in listing if line.strip()]
     texts = collect(paths)
+    if options.out:
+        # Two texts that would be upgraded to one place: refuse before anything is written.
+        places: dict[str, str] = {}
+        for text in texts:
+            other = places.setdefault(text.place, text.path)
+            if other != text.path:
+                print(f"vault_audit.py: {other} and {text.path} would both be stored as "
+                      f"{text.place} under --out", file=sys.stderr)
+                return 2
     work = batches(texts)
     if options.scheduler:
         results = run_on_cluster(work, options.scheduler)

@@ -120,8 +120,14 @@ def test_paths_from_a_list_and_usage_errors(vault, examples, tmp_path):
     assert lines[0] == "kind,path,reason,xcad_id,line,column,status" and len(lines) == 2
     assert damaged[0] in lines[1]
     assert audit(script, good).returncode == 0
-    for arguments in ([], ["--jobs", 0, good], ["--jobs", 2, "--scheduler", "tcp://x:1", good]):
+    clash = tmp_path / "other" / good.name
+    clash.parent.mkdir()
+    clash.write_bytes(good.read_bytes())
+    for arguments in ([], ["--jobs", 0, good], ["--jobs", 2, "--scheduler", "tcp://x:1", good],
+                      ["--out", tmp_path / "never", good, clash]):
         assert audit(script, *arguments).returncode == 2
+    assert not (tmp_path / "never").exists()
+    assert audit(script, good, clash).returncode == 0  # no --out: nothing is stored
 
 
 def test_the_wheel_installs_the_example(examples):

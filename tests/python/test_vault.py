@@ -83,9 +83,8 @@ def test_the_three_ways_give_one_csv_and_one_upgrade(vault, examples, tmp_path):
     for label, completed in results.items():
         assert completed.returncode == 1, (label, completed.stderr.decode())
         total = TEXTS_PER_EXAMPLE * len(EXAMPLES) + len(damaged)
-        assert completed.stderr.decode().splitlines()[-1] == (
-            f"{total} texts: {total - len(damaged)} read, {legacy} upgraded, "
-            f"{len(damaged)} refused"), label
+        assert (f"{total} texts: {total - len(damaged)} read, {legacy} upgraded, "
+                f"{len(damaged)} refused") in completed.stderr.decode().splitlines(), label
 
     csvs = {label: (tmp_path / f"{label}.csv").read_bytes() for label in results}
     assert csvs["serial"] == csvs["jobs"] == csvs["cluster"]

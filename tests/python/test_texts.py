@@ -330,3 +330,7 @@ def test_the_module_under_test_is_the_installed_wheel():
         pytest.skip("XCAD_WHEEL_VENV is not set (run the tests through ctest)")
     assert pathlib.Path(xs.__file__).resolve().is_relative_to(pathlib.Path(venv).resolve())
     assert importlib.metadata.version("xcadsession") == xs.__version__
+    # The library that the module runs on is the wheel's own, beside it.
+    maps = pathlib.Path("/proc/self/maps").read_text().splitlines()
+    libraries = {line.split()[-1] for line in maps if "libXCADSession" in line}
+    assert libraries == {str(pathlib.Path(xs.__file__).resolve().parent / "libXCADSession.so.1")}

@@ -188,6 +188,21 @@ def test_read_refusals_carry_their_kind(text, kind):
     assert f"[{kind}, status" in str(caught.value)
 
 
+@pytest.mark.skip(reason="waits for the reader to report the cause of each refusal in its read "
+                         "report (today every read refusal has the cause 'other')")
+def test_a_text_over_the_read_limit_is_refused_as_over_limit():
+    script = (
+        "import xcadsession as xs\n"
+        "try:\n"
+        "    xs.load(xs.Table().dumps(envelope=False) + ' ' * 100)\n"
+        "except xs.MappingError as error:\n"
+        "    print(error.kind.value)\n"
+    )
+    out = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=60,
+                         env=clean_environment(XCAD_MAX_TEXT_BYTES="64"), check=True)
+    assert out.stdout.decode().split() == ["over-limit"]
+
+
 def test_mapping_errors_pickle_with_their_kind():
     import pickle
 

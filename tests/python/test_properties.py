@@ -4,6 +4,7 @@ Derandomized and without deadlines, so that every run checks the same cases."""
 
 import copy
 import pickle
+import re
 
 import pytest
 
@@ -19,7 +20,10 @@ SETTINGS = hypothesis.settings(max_examples=50, deadline=None, derandomize=True,
 # Any character that UTF-8 can hold (no lone surrogates); short and long values, empty ones.
 CHARACTERS = st.characters(blacklist_categories=("Cs",))
 TEXT = st.one_of(st.text(CHARACTERS, max_size=12), st.text(CHARACTERS, min_size=200, max_size=400))
-STAMP = st.text(st.one_of(CHARACTERS, st.just("\x00")), max_size=60)
+# A bare stamp that itself begins with a version prefix loses that prefix at the next read, as
+# every reader of the format reads it (stamps are Base64 text, which never holds a colon).
+STAMP = st.text(st.one_of(CHARACTERS, st.just("\x00")), max_size=60).filter(
+    lambda stamp: re.match(r"V(0XSS|[0-9]+):", stamp) is None)
 VERSION = st.integers(min_value=0, max_value=3)
 
 

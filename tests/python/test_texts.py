@@ -178,8 +178,6 @@ READ_KINDS = [(text, kind) for text, kind in [
 ]]
 
 
-@pytest.mark.skip(reason="waits for the reader to report the cause of each refusal in its read "
-                         "report (today every read refusal has the cause 'other')")
 @pytest.mark.parametrize("text, kind", READ_KINDS, ids=[k for _, k in READ_KINDS])
 def test_read_refusals_carry_their_kind(text, kind):
     with pytest.raises(xs.MappingError) as caught:
@@ -188,8 +186,6 @@ def test_read_refusals_carry_their_kind(text, kind):
     assert f"[{kind}, status" in str(caught.value)
 
 
-@pytest.mark.skip(reason="waits for the reader to report the cause of each refusal in its read "
-                         "report (today every read refusal has the cause 'other')")
 def test_a_text_over_the_read_limit_is_refused_as_over_limit():
     script = (
         "import xcadsession as xs\n"

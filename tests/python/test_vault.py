@@ -18,17 +18,18 @@ from test_texts import EXAMPLES
 TEXTS_PER_EXAMPLE = 330  # 8 examples: 2,640 good texts, 6 of 8 of them legacy
 
 REF = '{{"xCADId": "{x}", "TesmoId": "{t}", "IsLocal": {l}, "XCADSynchroStamp": "V3:QQ=="}}'
+# Each damage: its text and the kind of its refusal.
 DAMAGED = {
-    "truncated": '{"version": 12, "References": [{"xCADId": "A", "TesmoId": ',
-    "version-13": '{"version": 13, "References": []}',
-    "no-key": '{"version": 12, "References": [{"xCADId": "A", "TesmoId": "T"}]}',
-    "duplicate": '{"version": 12, "References": [%s, %s]}' % (
-        REF.format(x="A", t="T1", l="true"), REF.format(x="A", t="T2", l="true")),
-    "second-root": '{"version": 12, "References": [%s, %s]}' % (
-        REF.format(x="A", t="T1", l="false"), REF.format(x="B", t="T2", l="false")),
-    "wrong-type": '{"version": 12, "References": {}}',
-    "envelope": "V12:40:eJyrVipLLSrOzM9TslIyNDJR0lEqSi0pLcp",
-    "empty": "",
+    "truncated": ('{"version": 12, "References": [{"xCADId": "A", "TesmoId": ', "not-json"),
+    "version-13": ('{"version": 13, "References": []}', "unsupported-version"),
+    "no-key": ('{"version": 12, "References": [{"xCADId": "A", "TesmoId": "T"}]}', "missing-key"),
+    "duplicate": ('{"version": 12, "References": [%s, %s]}' % (
+        REF.format(x="A", t="T1", l="true"), REF.format(x="A", t="T2", l="true")), "duplicate-id"),
+    "second-root": ('{"version": 12, "References": [%s, %s]}' % (
+        REF.format(x="A", t="T1", l="false"), REF.format(x="B", t="T2", l="false")), "second-root"),
+    "wrong-type": ('{"version": 12, "References": {}}', "wrong-type"),
+    "envelope": ("V12:40:eJyrVipLLSrOzM9TslIyNDJR0lEqSi0pLcp", "damaged-envelope"),
+    "empty": ("", "not-json"),
 }
 DAMAGED_PER_KIND = 45  # 360 damaged texts
 
@@ -45,7 +46,7 @@ def vault(tmp_path_factory, examples):
             (folder / f"{i:04d}-{name}").write_bytes(text)
             legacy += version < xs.CURRENT_VERSION
     damaged = []
-    for label, text in DAMAGED.items():
+    for label, (text, _) in DAMAGED.items():
         folder = root / "damaged" / label
         folder.mkdir(parents=True)
         for i in range(DAMAGED_PER_KIND):
@@ -92,12 +93,9 @@ def test_the_three_ways_give_one_csv_and_one_upgrade(vault, examples, tmp_path):
         rows = list(csv.DictReader(stream))
     assert sorted(row["path"] for row in rows) == damaged
     assert rows == sorted(rows, key=lambda row: (row["kind"], row["path"]))
-    assert all(row["kind"] in {k.value for k in xs.ErrorKind} and row["reason"] for row in rows)
-    # Texts of one kind of damage are refused alike.
-    by_label = {}
-    for row in rows:
-        by_label.setdefault(pathlib.Path(row["path"]).parent.name, set()).add(row["kind"])
-    assert all(len(kinds) == 1 for kinds in by_label.values()), by_label
+    assert all(row["reason"] for row in rows)
+    kinds = {(pathlib.Path(row["path"]).parent.name, row["kind"]) for row in rows}
+    assert kinds == {(label, kind) for label, (_, kind) in DAMAGED.items()}
 
     upgrades = {label: folder_contents(tmp_path / label) for label in results}
     assert upgrades["serial"] == upgrades["jobs"] == upgrades["cluster"]

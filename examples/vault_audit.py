@@ -12,8 +12,9 @@ example tcp://10.0.0.5:8786: the workers must see the same paths and have xcadse
 tables travel back to this process pickled, and are written here, under --out, at the place
 they have under the folder given (a text given by itself: under its name). The CSV (--csv,
 default: standard output) has one row per problem, sorted by kind and path, with the columns
-kind, path, reason, xcad_id, line, column and status; the same vault gives the same CSV in every
-mode. On a terminal, a progress line is kept up to date on standard error. Exit status: 0 when
+kind (the library's name of the refusal, as xcadsession.ErrorKind, or "unreadable" for a file
+that cannot be read), path, reason, xcad_id, line, column and status; the same vault gives the
+same CSV in every mode. On a terminal, a progress line is kept up to date on standard error. Exit status: 0 when
 every text was read, 1 when some were refused, 2 for a usage error (and when two texts would be
 stored at one place under --out: nothing is checked or written then).
 """

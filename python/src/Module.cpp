@@ -318,7 +318,7 @@ void MakeNewComplete(py::handle cls, py::tuple defaults) {
         }
         return made;
       },
-      py::name("__new__"), py::is_method(py::none()));
+      py::name("__new__"));
   auto as_static = py::reinterpret_steal<py::object>(PyStaticMethod_New(make.ptr()));
   if (!as_static || PyObject_SetAttrString(cls.ptr(), "__new__", as_static.ptr()) != 0) {
     throw py::error_already_set();

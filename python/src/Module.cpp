@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "StoredText.h"
 #include "StringStamp.h"
 #include "VRNBaseUnknown.h"
 #include "VRNStatus.h"
@@ -46,6 +47,8 @@
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 #include "XCADPrivateAccess.h"
+#include "XCADSessionVersion.h"
+#include "XCADStatusNames.h"
 #include "XCADSynchroStampServices.h"
 
 namespace py = pybind11;
@@ -116,8 +119,10 @@ TableObject Load(std::string text) {
   if (FAILED(status)) {
     std::string reason = report.reason.Utf8();
     if (reason.empty()) {
-      reason = "The text is not a mapping table that the library accepts (status " +
-               StatusHex(status) + ").";
+      // No reason given: what the status itself means, as the library words it.
+      const std::string sentence = XCADStatusSentence(status);
+      reason = "The text is not a mapping table that the library accepts" +
+               (sentence.empty() ? "" : ": " + sentence) + " (status " + StatusHex(status) + ").";
     }
     const char* kind = report.cause == XCADMappingReadCause::kNone
                            ? XCADMappingReadCauseName(XCADMappingReadCause::kOther)
@@ -149,7 +154,7 @@ int TableVersion(TableObject& table) {
 py::str Dumps(TableObject& table, bool envelope) {
   VRNUnicodeString text = XCADMappingParser::TranslateToString(table);
   // The writer gives the envelope, or the plain JSON text when the envelope could not be made.
-  if (!envelope && !text.Utf8().empty() && text.Utf8().front() != '{') {
+  if (!envelope && XCADMappingParser::IsEnvelope(text.Utf8())) {
     const HRESULT status = XCADMappingParser::TryDecompressMT(text);
     if (FAILED(status)) {
       RaiseMappingError(
@@ -950,7 +955,7 @@ PYBIND11_MODULE(_xcadsession, module) {
   const py::object own_name = module.attr("__name__");
   module.attr("__name__") = "xcadsession";
 
-  module.attr("__version__") = XCAD_PROJECT_VERSION;
+  module.attr("__version__") = XCADSessionVersion();  // the library the module runs with
   module.attr("S_OK") = S_OK;
   module.attr("E_FAIL") = E_FAIL;
   module.attr("CURRENT_VERSION") = XCADMappingPrivateTable::GetCurrentVersion();
@@ -1148,6 +1153,16 @@ PYBIND11_MODULE(_xcadsession, module) {
 
   module.def("_load", &LoadText, py::arg("text"),
              "Reads a mapping text (str or bytes) into a new Table; raises MappingError.");
+  module.def(
+      "_load_stored",
+      [](const py::bytes& file) {
+        std::string text = file;
+        xcadtools::TrimToStoredText(text);  // the rule xcadmap reads files with
+        return Load(std::move(text));
+      },
+      py::arg("file"),
+      "Reads the stored text of a file's bytes (without its trailing JSON white space) into a "
+      "new Table; raises MappingError.");
   module.def("_diff", &DiffDict, py::arg("old"), py::arg("new"), py::arg("old_name"),
              py::arg("new_name"),
              "The comparison of two tables as the dict of diff(), with the names given.");

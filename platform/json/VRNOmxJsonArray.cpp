@@ -1,7 +1,5 @@
 #include "VRNOmxJsonArray.h"
 
-#include <limits>
-#include <string>
 #include <utility>
 
 #include "StatusBoundaryInternal.h"
@@ -54,19 +52,13 @@ VRNOmxJsonArray& VRNOmxJsonArray::PutJsonObject(const VRNOmxJsonObject& value) {
 }
 
 VRNOmxJsonArray& VRNOmxJsonArray::PutString(const VRNUnicodeString& value) {
-  // Out of memory leaves the array as it was.
+  // Out of memory (or a string too long) leaves the array as it was.
   xcad::ActionBoundary([&] {
     if (node_ == nullptr) node_ = xcad::json::NewTreeNode(rapidjson::kArrayType);
     Value& array = node_->Get();
     if (!array.IsArray()) return;
-    const std::string& text = value.Utf8();
-    const std::string repaired = xcad::json::IsValidUtf8(text.data(), text.size())
-                                     ? std::string()
-                                     : xcad::json::ValidUtf8(text);
-    const std::string& stored = repaired.empty() ? text : repaired;
-    if (stored.size() >= std::numeric_limits<rapidjson::SizeType>::max()) return;
     auto& allocator = node_->GetAllocator();
-    Value element(stored.data(), static_cast<rapidjson::SizeType>(stored.size()), allocator);
+    Value element = xcad::json::MakeStringInternal(value.Utf8(), allocator);
     array.PushBack(element, allocator);
     node_->Touch();
   });

@@ -316,4 +316,9 @@ bool CopyContainerInternal(const std::shared_ptr<Node>& source, rapidjson::Type 
   return CopyContainer(source, type, target, allocator, value);
 }
 
+Value MakeStringInternal(const std::string& text, Allocator& allocator) {
+  if (!FitsSize(text.size())) throw std::length_error("JSON string too long");
+  return MakeString(text, allocator);
+}
+
 }  // namespace xcad::json

@@ -229,8 +229,7 @@ XCAD_EXPORT xcad_status_t xcad_table_find_instance(xcad_table_t* table, int32_t 
                                                    xcad_instance_t** instance);
 
 /** The number of instances of the reference into `*count`. */
-XCAD_EXPORT xcad_status_t xcad_reference_instance_count(xcad_reference_t* reference,
-                                                        size_t* count);
+XCAD_EXPORT xcad_status_t xcad_reference_instance_count(xcad_reference_t* reference, size_t* count);
 
 /** A new handle on the instance at `index` (0-based, list order) of the reference into
  * `*instance`; XCAD_E_INVALIDARG when `index` is not below the count. */
@@ -316,12 +315,10 @@ XCAD_EXPORT xcad_status_t xcad_reference_set_stamp_version(xcad_reference_t* ref
 
 /** The local flag into `*is_local` (1 local, 0 not; the first reference of a table that is not
  * local is its root). */
-XCAD_EXPORT xcad_status_t xcad_reference_get_local(xcad_reference_t* reference,
-                                                   int32_t* is_local);
+XCAD_EXPORT xcad_status_t xcad_reference_get_local(xcad_reference_t* reference, int32_t* is_local);
 
 /** Sets the local flag (any non-zero value: local). */
-XCAD_EXPORT xcad_status_t xcad_reference_set_local(xcad_reference_t* reference,
-                                                   int32_t is_local);
+XCAD_EXPORT xcad_status_t xcad_reference_set_local(xcad_reference_t* reference, int32_t is_local);
 
 /** As xcad_reference_get_text(), for an instance (XCAD_FIELD_REF_ID included). */
 XCAD_EXPORT xcad_status_t xcad_instance_get_text(xcad_instance_t* instance, int32_t field,

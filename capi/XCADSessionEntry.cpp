@@ -60,8 +60,7 @@ HRESULT GetText(Handle* handle, std::int32_t field, const char** text, std::size
         if (!GetRefId(*handle, value)) return E_INVALIDARG;
         break;
     }
-    TextOut(handle->texts[static_cast<std::size_t>(field)], std::move(value.Utf8()), text,
-            length);
+    TextOut(handle->texts[static_cast<std::size_t>(field)], std::move(value.Utf8()), text, length);
     return S_OK;
   });
 }
@@ -153,13 +152,11 @@ xcad_status_t xcad_reference_set_text(xcad_reference_t* reference, std::int32_t 
   return SetText(reference, field, text, length);
 }
 
-xcad_status_t xcad_reference_get_stamp_version(xcad_reference_t* reference,
-                                               std::int32_t* version) {
+xcad_status_t xcad_reference_get_stamp_version(xcad_reference_t* reference, std::int32_t* version) {
   return GetStampVersion(reference, version);
 }
 
-xcad_status_t xcad_reference_set_stamp_version(xcad_reference_t* reference,
-                                               std::int32_t version) {
+xcad_status_t xcad_reference_set_stamp_version(xcad_reference_t* reference, std::int32_t version) {
   return SetStampVersion(reference, version);
 }
 

@@ -71,7 +71,6 @@ inline void TextOut(std::string& slot, std::string&& value, const char** text,
 /// Copies `value` into a caller's buffer with a terminating NUL, as the stamp functions promise:
 /// `length` always gets the text's length; E_INSUFFICIENT_BUFFER (nothing copied) when
 /// `capacity` is not larger than it.
-HRESULT CopyOut(const std::string& value, char* buffer, std::size_t capacity,
-                std::size_t* length);
+HRESULT CopyOut(const std::string& value, char* buffer, std::size_t capacity, std::size_t* length);
 
 }  // namespace xcad::capi

@@ -77,8 +77,7 @@ xcad_status_t xcad_stamp_from_ce(const char* ce_stamp, std::size_t ce_stamp_leng
 }
 
 xcad_status_t xcad_stamp_from_parameters(std::size_t count, const char* const* names,
-                                         const std::size_t* name_lengths,
-                                         const char* const* values,
+                                         const std::size_t* name_lengths, const char* const* values,
                                          const std::size_t* value_lengths, char* buffer,
                                          std::size_t capacity, std::size_t* length) {
   if (!NoneNull(length)) return E_POINTER;

@@ -31,8 +31,7 @@ HRESULT TextIn(const char* text, std::size_t length, bool utf8, std::string_view
   return S_OK;
 }
 
-HRESULT CopyOut(const std::string& value, char* buffer, std::size_t capacity,
-                std::size_t* length) {
+HRESULT CopyOut(const std::string& value, char* buffer, std::size_t capacity, std::size_t* length) {
   *length = value.size();
   if (buffer == nullptr || capacity <= value.size()) return XCAD_E_INSUFFICIENT_BUFFER;
   value.copy(buffer, value.size());
@@ -96,7 +95,8 @@ void xcad_table_release(xcad_table_t* table) { delete table; }
 xcad_status_t xcad_table_version(xcad_table_t* table, std::int32_t* version) {
   if (!NoneNull(table, version)) return E_POINTER;
   const XCADMappingPrivateTable* content = XCADPrivateAccess::GetPrivate(table->table);
-  *version = content != nullptr ? content->GetVersion() : XCADMappingPrivateTable::GetCurrentVersion();
+  *version =
+      content != nullptr ? content->GetVersion() : XCADMappingPrivateTable::GetCurrentVersion();
   return S_OK;
 }
 
@@ -171,9 +171,9 @@ xcad_status_t xcad_table_find_reference(xcad_table_t* table, std::int32_t kind, 
   if (!xcad::capi::IsIdKind(kind)) return E_INVALIDARG;
   return StatusBoundary([&] {
     XCADMappingReference found;
-    const HRESULT status = kind == XCAD_ID_XCAD
-                               ? table->table.GetReferenceFromXCADId(VRNUnicodeString(view), found)
-                               : table->table.GetReferenceFromTesmoId(VRNUnicodeString(view), found);
+    const HRESULT status =
+        kind == XCAD_ID_XCAD ? table->table.GetReferenceFromXCADId(VRNUnicodeString(view), found)
+                             : table->table.GetReferenceFromTesmoId(VRNUnicodeString(view), found);
     return FAILED(status) ? status : xcad::capi::NewHandle(found, reference);
   });
 }
@@ -217,8 +217,7 @@ xcad_status_t xcad_table_remove_reference(xcad_table_t* table, xcad_reference_t*
   return StatusBoundary([&] { return table->table.RemoveReference(reference->reference); });
 }
 
-xcad_status_t xcad_reference_add_instance(xcad_reference_t* reference,
-                                          xcad_instance_t* instance) {
+xcad_status_t xcad_reference_add_instance(xcad_reference_t* reference, xcad_instance_t* instance) {
   if (!NoneNull(reference, instance)) return E_POINTER;
   return StatusBoundary([&] { return reference->reference.AddInstance(instance->instance); });
 }

@@ -35,7 +35,8 @@ endfunction()
 function(configure_and_build name source binary)
   run("${name} configuration" ${CMAKE_COMMAND} -S ${source} -B ${binary} -G Ninja
       -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
+      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${C_FLAGS}"
+      "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
       -DCMAKE_BUILD_RPATH=${prefix}/${LIBDIR})
   run("${name} build" ${CMAKE_COMMAND} --build ${binary})
 endfunction()
@@ -62,6 +63,20 @@ endif()
 configure_and_build(examples ${doc_dir}/examples ${WORK_DIR}/examples)
 set(ENV{DONOTUSE_ENABLEXSSGEN} 1)
 run("mapping_round_trip" ${WORK_DIR}/examples/mapping_round_trip)
+run("c_round_trip" ${WORK_DIR}/examples/c_round_trip)
 set(ENV{XCAD_SETTINGS_DIR} ${WORK_DIR}/settings)
 run("session_helpers" ${WORK_DIR}/examples/session_helpers)
-message(STATUS "installed package: find_package, pkg-config ${reported} and the examples work")
+
+# The C interface from plain, strict C99 with nothing but pkg-config's flags, by each C compiler.
+separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS} ${LINKER_FLAGS}")
+foreach(compiler IN LISTS C_COMPILERS)
+  get_filename_component(compiler_name ${compiler} NAME)
+  set(program ${WORK_DIR}/c_round_trip_${compiler_name})
+  run("C build (${compiler_name})" ${compiler} -std=c99 -pedantic-errors -Wall -Wextra -Werror
+      ${c_flags} ${doc_dir}/examples/c_round_trip.c -o ${program} ${pc_flags}
+      -Wl,-rpath,${prefix}/${LIBDIR})
+  run("C program run (${compiler_name})" ${program})
+endforeach()
+list(JOIN C_COMPILERS ", " c_compilers)
+message(STATUS "installed package: find_package, pkg-config ${reported}, the examples and C "
+               "(${c_compilers}) work")

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -528,6 +530,33 @@ TEST(CInterfaceTest, TheLogSinkGetsTheLibrarysLines) {
   EXPECT_EQ(sink.lines.back().first, "");
   EXPECT_EQ(sink.inner, XCAD_E_UNEXPECTED);
   EXPECT_EQ(sink.lines.back().second.find("not kept"), std::string::npos);
+}
+
+void CountLine(void* context, const char*, size_t, const char*, size_t) {
+  static_cast<std::atomic<int>*>(context)->fetch_add(1);
+}
+
+TEST(CInterfaceTest, TheSinkCanBeReplacedWhileOtherThreadsLog) {
+  // Each replacement frees what the C interface kept for the sink it replaces, once and only
+  // when no thread is inside it any more (the sanitizer build sees a leak or a line delivered
+  // through freed memory), and a removed sink gets nothing.
+  std::atomic<int> first{0};
+  std::atomic<int> second{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&] {
+      while (!stop.load()) XCADLogger::log("line", "");
+    });
+  }
+  for (int round = 0; round < 200; ++round) {
+    ASSERT_EQ(xcad_set_log_sink(&CountLine, round % 2 == 0 ? &first : &second), XCAD_S_OK);
+  }
+  ASSERT_EQ(xcad_set_log_sink(nullptr, nullptr), XCAD_S_OK);
+  const int seen = first.load() + second.load();
+  stop = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(first.load() + second.load(), seen);  // nothing reaches a removed sink
 }
 
 TEST(CInterfaceTest, VersionsAreTheLibrarys) {

@@ -22,12 +22,12 @@ struct Outcome {
 };
 
 inline std::string Tool() {
-  const char* tool = std::getenv("XCADMAP");
+  const char* tool = xcad::test::HarnessVariable("XCADMAP");
   return tool != nullptr ? tool : "";
 }
 
 inline std::string Data(const std::string& name) {
-  const char* dir = std::getenv("XCADMAP_DATA");
+  const char* dir = xcad::test::HarnessVariable("XCADMAP_DATA");
   return std::string(dir != nullptr ? dir : ".") + "/" + name;
 }
 
@@ -46,8 +46,7 @@ inline void WriteFile(const std::string& path, const std::string& content) {
 
 // Variables that change what the library does; each run starts without them.
 inline const char* const kControlledVariables[] = {"ActivateXCADLogger", "DONOTUSE_ENABLEXSSGEN",
-                                                   "RollBackMappingVersion",
-                                                   "XCADMAP_RESTARTED_FOR_STAMPS"};
+                                                   "RollBackMappingVersion"};
 
 // Runs the tool with `args`, `input` on standard input, and `env` added to the environment.
 inline Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "",

@@ -351,11 +351,20 @@ XCAD_EXPORT xcad_status_t xcad_instance_set_local(xcad_instance_t* instance, int
 XCAD_EXPORT xcad_status_t xcad_stamp_from_ce(const char* ce_stamp, size_t ce_stamp_length,
                                              char* buffer, size_t capacity, size_t* length);
 
+/** Enables (non-zero) or disables (0) the map-form stamp (xcad_stamp_from_parameters()) for
+ * the rest of the process, whatever "DONOTUSE_ENABLEXSSGEN" said when the library was loaded,
+ * on every thread; the environment is not changed. */
+XCAD_EXPORT xcad_status_t xcad_set_stamp_computation(int32_t enabled);
+
+/** 1 when the map-form stamp is computed now ("DONOTUSE_ENABLEXSSGEN" defined when the library
+ * was loaded, unless xcad_set_stamp_computation() changed it since), 0 otherwise. */
+XCAD_EXPORT int32_t xcad_stamp_computation_enabled(void);
+
 /** The map-form stamp (bare) of `count` string parameters: parameter i is named `names[i]`
  * (`name_lengths[i]` bytes) and has the value `values[i]` (`value_lengths[i]` bytes), or is
  * unset when `values[i]` is null. A name given twice counts once, with its first value. Copied
- * into `buffer` as xcad_stamp_from_ce() does. Stamp computation needs "DONOTUSE_ENABLEXSSGEN"
- * defined when the library was loaded; otherwise XCAD_E_FAIL. */
+ * into `buffer` as xcad_stamp_from_ce() does. XCAD_E_FAIL while stamp computation is off
+ * (xcad_stamp_computation_enabled()). */
 XCAD_EXPORT xcad_status_t xcad_stamp_from_parameters(size_t count, const char* const* names,
                                                      const size_t* name_lengths,
                                                      const char* const* values,

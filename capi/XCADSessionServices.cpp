@@ -76,6 +76,15 @@ xcad_status_t xcad_stamp_from_ce(const char* ce_stamp, std::size_t ce_stamp_leng
   });
 }
 
+xcad_status_t xcad_set_stamp_computation(std::int32_t enabled) {
+  XCADSynchroStampServices::SetStampComputationEnabled(enabled != 0);
+  return S_OK;
+}
+
+std::int32_t xcad_stamp_computation_enabled(void) {
+  return XCADSynchroStampServices::IsStampComputationEnabled() ? 1 : 0;
+}
+
 xcad_status_t xcad_stamp_from_parameters(std::size_t count, const char* const* names,
                                          const std::size_t* name_lengths, const char* const* values,
                                          const std::size_t* value_lengths, char* buffer,

@@ -499,6 +499,15 @@ TEST(CInterfaceTest, StampsAreTheLibrarysAndFitTheCallersBuffer) {
                                        sizeof stamp, &length),
             XCAD_S_OK);
   EXPECT_EQ(std::string(stamp, length), expected.Utf8());
+  // Switched off and on again for the process.
+  ASSERT_EQ(xcad_stamp_computation_enabled(), 1);
+  ASSERT_EQ(xcad_set_stamp_computation(0), XCAD_S_OK);
+  EXPECT_EQ(xcad_stamp_computation_enabled(), 0);
+  EXPECT_EQ(xcad_stamp_from_parameters(3, names, name_lengths, values, value_lengths, stamp,
+                                       sizeof stamp, &length),
+            XCAD_E_FAIL);
+  ASSERT_EQ(xcad_set_stamp_computation(1), XCAD_S_OK);
+  EXPECT_EQ(xcad_stamp_computation_enabled(), 1);
   const char* bad[] = {"\xFF"};
   EXPECT_EQ(xcad_stamp_from_parameters(1, bad, name_lengths, values, value_lengths, stamp,
                                        sizeof stamp, &length),

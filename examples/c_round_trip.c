@@ -1,7 +1,8 @@
 /* c_round_trip: the mapping road through the C interface (XCADSession.h). Builds a table of one
- * assembly and one of its instances with CE-derived stamps, writes it, reads it back with a
- * report, walks and changes it, writes it as plain JSON, and shows how a refused text and a
- * refused entry are reported. Plain C99; the library's log lines reach it through a sink.
+ * assembly (with a CE-derived stamp) and one of its instances (with the stamp of its attribute
+ * values), writes it, reads it back with a report, walks and changes it, writes it as plain
+ * JSON, and shows how a refused text and a refused entry are reported. Plain C99; the
+ * library's log lines reach it through a sink.
  *
  * Exit status 0 when every step gave what it should. */
 #include <stdio.h>
@@ -77,6 +78,11 @@ int main(void) {
   int32_t version = 0;
   int lines = 0;
   char stored[4096];
+  char stamp[128];
+  const char* names[] = {"Name", "Material"};
+  const size_t name_lengths[] = {4, 8};
+  const char* values[] = {"Bolt M8", "Steel"};
+  const size_t value_lengths[] = {7, 5};
   xcad_read_report_t report;
 
   printf("XCADSession %s, format version %d\n", xcad_version(), (int)xcad_current_format_version());
@@ -88,7 +94,11 @@ int main(void) {
   CHECK(xcad_instance_set_text(bolt, XCAD_FIELD_XCAD_ID, "inst-001", 8));
   CHECK(xcad_instance_set_text(bolt, XCAD_FIELD_PLM_ID, "PLM-INST-7", 10));
   CHECK(xcad_instance_set_text(bolt, XCAD_FIELD_REF_ID, "asm-001", 7));
-  CHECK(xcad_instance_set_text(bolt, XCAD_FIELD_STAMP, "V3:QUJDREVG", 11));
+  /* The bolt's stamp from its attribute values (a new instance's stamp version is 3). */
+  CHECK(xcad_set_stamp_computation(1));
+  CHECK(xcad_stamp_from_parameters(2, names, name_lengths, values, value_lengths, stamp,
+                                   sizeof stamp, &length));
+  CHECK(xcad_instance_set_text(bolt, XCAD_FIELD_STAMP, stamp, length));
   CHECK(xcad_reference_add_instance(assembly, bolt));
   CHECK(xcad_table_add_reference(table, assembly));
   //! [build]

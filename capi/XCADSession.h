@@ -4,14 +4,14 @@
 #define XCADSESSION_C_API_H
 
 /** \file XCADSession.h
- * \brief The C interface of the library: mapping tables, their texts, stamps, the
+ * \brief The C interface of the library: mapping tables, their texts, comparison, stamps, the
  * log sink and the version, through opaque handles and status codes.
  *
  * C99, usable from C and C++; it includes no C++ header. Every function is exported from the
  * same shared library (DLL) as the C++ classes, with C linkage.
  *
- * **Handles.** A table (::xcad_table_t), a reference (::xcad_reference_t) and an instance
- * (::xcad_instance_t) are opaque. Whoever receives a handle
+ * **Handles.** A table (::xcad_table_t), a reference (::xcad_reference_t), an instance
+ * (::xcad_instance_t) and a comparison (::xcad_diff_t) are opaque. Whoever receives a handle
  * releases it once with its release function (xcad_table_release(), ...). A reference or
  * instance handle stands for the library's entry, not for a copy: a handle taken from a table
  * and a handle that was added to one see the same data, and a change through one is seen
@@ -39,7 +39,7 @@
  *
  * **Binary stability.** Programs built against an earlier minor version of this header keep
  * working with a later library of the same major version. No structure whose size may change is
- * passed by value. A structure that crosses (::xcad_read_report_t) begins with a
+ * passed by value. A structure that crosses (::xcad_read_report_t, ::xcad_change_t) begins with a
  * `size` member that the caller sets to `sizeof` of the structure it was compiled with: the
  * library fills only the members that lie wholly within that size, and later versions add
  * members only at the end. Enumerations cross as 32-bit integers whose values never change; new
@@ -91,6 +91,8 @@ typedef struct xcad_table_t xcad_table_t;
 typedef struct xcad_reference_t xcad_reference_t;
 /** An instance of a reference (an entry with a reference identifier). */
 typedef struct xcad_instance_t xcad_instance_t;
+/** The comparison of two tables (see xcad_table_diff()). */
+typedef struct xcad_diff_t xcad_diff_t;
 
 /* ---- Version ------------------------------------------------------------------------------- */
 
@@ -341,6 +343,126 @@ XCAD_EXPORT xcad_status_t xcad_instance_get_local(xcad_instance_t* instance, int
 
 /** As xcad_reference_set_local(), for an instance. */
 XCAD_EXPORT xcad_status_t xcad_instance_set_local(xcad_instance_t* instance, int32_t is_local);
+
+/* ---- Comparing ----------------------------------------------------------------------------- */
+
+/** Compares `old_table` with `new_table` into a new comparison `*diff`: the references and
+ * instances added, removed, changed, renamed, moved, and those whose pairing is ambiguous, as
+ * the library's comparison (XCADMappingDiff) finds them. The tables are only read; the
+ * comparison keeps what it found and does not follow later changes of the tables. */
+XCAD_EXPORT xcad_status_t xcad_table_diff(xcad_table_t* old_table, xcad_table_t* new_table,
+                                          xcad_diff_t** diff);
+
+/** Releases a comparison and every text it returned; a null handle is ignored. */
+XCAD_EXPORT void xcad_diff_release(xcad_diff_t* diff);
+
+/** 1 into `*equal` when the comparison found no change (the format versions may differ), 0
+ * otherwise. */
+XCAD_EXPORT xcad_status_t xcad_diff_equal(xcad_diff_t* diff, int32_t* equal);
+
+/** The comparison as one JSON object (the JSON that `xcadmap diff --json` prints), with
+ * `old_name` and `new_name` (UTF-8; a null name with length 0 is the empty text) naming the two
+ * sides. The text is owned by the comparison until its next JSON text or its release. */
+XCAD_EXPORT xcad_status_t xcad_diff_json(xcad_diff_t* diff, const char* old_name,
+                                         size_t old_name_length, const char* new_name,
+                                         size_t new_name_length, const char** text, size_t* length);
+
+/** The number of changes into `*count`. */
+XCAD_EXPORT xcad_status_t xcad_diff_change_count(xcad_diff_t* diff, size_t* count);
+
+/** The kind of a change (::xcad_change_t::kind). */
+enum xcad_change_kind {
+  XCAD_CHANGE_ADDED = 0,   /**< In the new table only. */
+  XCAD_CHANGE_REMOVED = 1, /**< In the old table only. */
+  XCAD_CHANGE_CHANGED = 2, /**< Same XCAD identifier, some field differs. */
+  XCAD_CHANGE_RENAMED = 3, /**< Same PLM identifier, another XCAD identifier (the old in `from`). */
+  XCAD_CHANGE_MOVED = 4, /**< An instance under another reference (the old in `from_reference`). */
+  XCAD_CHANGE_AMBIGUOUS =
+      5 /**< Entries that pair no one with one (see xcad_diff_change_entry()). */
+};
+
+/** What a change is about (::xcad_change_t::object). */
+enum xcad_change_object {
+  XCAD_OBJECT_REFERENCE = 0, /**< A reference. */
+  XCAD_OBJECT_INSTANCE = 1   /**< An instance. */
+};
+
+/** The compared fields (xcad_diff_change_field()). */
+enum xcad_diff_field {
+  XCAD_DIFF_TESMO_ID = 0,      /**< "TesmoId". */
+  XCAD_DIFF_REF_ID = 1,        /**< "RefId" (instances only). */
+  XCAD_DIFF_IS_LOCAL = 2,      /**< "IsLocal" ("true" or "false"). */
+  XCAD_DIFF_STAMP = 3,         /**< "XCADSynchroStamp" (the bare stamp). */
+  XCAD_DIFF_STAMP_VERSION = 4, /**< "XSSVersion" (in decimal). */
+  XCAD_DIFF_CUSTOM_DATA = 5    /**< "CustomData". */
+};
+
+/** One change of a comparison (filled by xcad_diff_change_at()). Set `size` to
+ * `sizeof(xcad_change_t)` before the call. The texts are owned by the comparison until its
+ * release. */
+typedef struct xcad_change_t {
+  /** Set by the caller: the size of the structure it was compiled with. */
+  size_t size;
+  /** An ::xcad_change_kind value. */
+  int32_t kind;
+  /** An ::xcad_change_object value. */
+  int32_t object;
+  /** The entry's XCAD identifier: the new one, or the old one for a removed entry. */
+  const char* xcad_id;
+  /** The length of `xcad_id` in bytes. */
+  size_t xcad_id_length;
+  /** Renamed (and moved with a new identifier): the old XCAD identifier; else empty. */
+  const char* from;
+  /** The length of `from` in bytes. */
+  size_t from_length;
+  /** Instances: the XCAD identifier of the reference that holds the instance; else empty. */
+  const char* reference;
+  /** The length of `reference` in bytes. */
+  size_t reference_length;
+  /** Moved: the XCAD identifier of the reference that held the instance; else empty. */
+  const char* from_reference;
+  /** The length of `from_reference` in bytes. */
+  size_t from_reference_length;
+  /** How many fields differ (xcad_diff_change_field()). */
+  size_t field_count;
+  /** Ambiguous: how many old entries are involved (xcad_diff_change_entry()). */
+  size_t old_entry_count;
+  /** Ambiguous: how many new entries are involved. */
+  size_t new_entry_count;
+} xcad_change_t;
+
+/** The change at `index` (0-based, in the comparison's order) into `*change` (its `size` set
+ * by the caller; a size below that of this version's first release gives XCAD_E_INVALIDARG);
+ * XCAD_E_INVALIDARG when `index` is not below the count. */
+XCAD_EXPORT xcad_status_t xcad_diff_change_at(xcad_diff_t* diff, size_t index,
+                                              xcad_change_t* change);
+
+/** The field at `field_index` of the change at `change_index`: which field (an
+ * ::xcad_diff_field value) into `*field`, its old and its new value into `*old_value`,
+ * `*old_length`, `*new_value` and `*new_length` (texts owned by the comparison until its
+ * release). XCAD_E_INVALIDARG for an index out of range. */
+XCAD_EXPORT xcad_status_t xcad_diff_change_field(xcad_diff_t* diff, size_t change_index,
+                                                 size_t field_index, int32_t* field,
+                                                 const char** old_value, size_t* old_length,
+                                                 const char** new_value, size_t* new_length);
+
+/** An entry of an ambiguous pairing: entry `entry_index` of the old entries (`side` 0) or of
+ * the new ones (`side` 1) of the change at `change_index`: its XCAD identifier into `*xcad_id`
+ * and `*xcad_id_length` and, for an instance, the XCAD identifier of its reference into
+ * `*reference` and `*reference_length` (texts owned by the comparison until its release).
+ * XCAD_E_INVALIDARG for a side or an index out of range. */
+XCAD_EXPORT xcad_status_t xcad_diff_change_entry(xcad_diff_t* diff, size_t change_index,
+                                                 int32_t side, size_t entry_index,
+                                                 const char** xcad_id, size_t* xcad_id_length,
+                                                 const char** reference, size_t* reference_length);
+
+/** The stable name of a change kind: "added", "removed", "changed", "renamed", "moved",
+ * "ambiguous"; "" for an unknown value; never null. */
+XCAD_EXPORT const char* xcad_change_kind_name(int32_t kind);
+
+/** The key of a compared field in mapping texts: "TesmoId", "RefId", "IsLocal",
+ * "XCADSynchroStamp", "XSSVersion", "CustomData"; "" for an unknown value; never null. */
+XCAD_EXPORT const char* xcad_diff_field_name(int32_t field);
 
 /* ---- Stamps -------------------------------------------------------------------------------- */
 

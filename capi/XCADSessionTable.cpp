@@ -41,6 +41,20 @@ HRESULT CopyOut(const std::string& value, char* buffer, std::size_t capacity, st
 
 namespace {
 
+// The C enumeration gives the library's numbers.
+static_assert(
+    XCAD_CAUSE_NONE == static_cast<int>(XCADMappingReadCause::kNone) &&
+    XCAD_CAUSE_NOT_JSON == static_cast<int>(XCADMappingReadCause::kNotJson) &&
+    XCAD_CAUSE_DAMAGED_ENVELOPE == static_cast<int>(XCADMappingReadCause::kDamagedEnvelope) &&
+    XCAD_CAUSE_OVER_LIMIT == static_cast<int>(XCADMappingReadCause::kOverLimit) &&
+    XCAD_CAUSE_UNSUPPORTED_VERSION == static_cast<int>(XCADMappingReadCause::kUnsupportedVersion) &&
+    XCAD_CAUSE_MISSING_KEY == static_cast<int>(XCADMappingReadCause::kMissingKey) &&
+    XCAD_CAUSE_WRONG_TYPE == static_cast<int>(XCADMappingReadCause::kWrongType) &&
+    XCAD_CAUSE_DUPLICATE_ID == static_cast<int>(XCADMappingReadCause::kDuplicateId) &&
+    XCAD_CAUSE_SECOND_ROOT == static_cast<int>(XCADMappingReadCause::kSecondRoot) &&
+    XCAD_CAUSE_FOREIGN_INSTANCE == static_cast<int>(XCADMappingReadCause::kForeignInstance) &&
+    XCAD_CAUSE_OTHER == static_cast<int>(XCADMappingReadCause::kOther));
+
 // The size of the report of the interface's first version: every caller knows its members.
 constexpr std::size_t kReportSizeV1 =
     offsetof(xcad_read_report_t, instances) + sizeof(xcad_read_report_t::instances);

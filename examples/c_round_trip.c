@@ -1,8 +1,8 @@
 /* c_round_trip: the mapping road through the C interface (XCADSession.h). Builds a table of one
  * assembly (with a CE-derived stamp) and one of its instances (with the stamp of its attribute
  * values), writes it, reads it back with a report, walks and changes it, writes it as plain
- * JSON, and shows how a refused text and a refused entry are reported. Plain C99; the
- * library's log lines reach it through a sink.
+ * JSON, compares it with the table it came from, and shows how a refused text and a refused
+ * entry are reported. Plain C99; the library's log lines reach it through a sink.
  *
  * Exit status 0 when every step gave what it should. */
 #include <stdio.h>
@@ -70,6 +70,9 @@ int main(void) {
   xcad_reference_t* second_root = NULL;
   xcad_reference_t* found = NULL;
   xcad_instance_t* bolt = NULL;
+  xcad_diff_t* diff = NULL;
+  xcad_change_t change;
+  int32_t field = 0;
   const char* text = NULL;
   size_t length = 0;
   const char* value = NULL;
@@ -150,6 +153,22 @@ int main(void) {
   if (strstr(text, "\"CustomData\":\"checked\"") == NULL) return 6;
   //! [json]
 
+  //! [diff]
+  /* The comparison with the table it was read from: one change, the custom data. */
+  CHECK(xcad_table_diff(table, read_back, &diff));
+  CHECK(xcad_diff_change_count(diff, &count));
+  memset(&change, 0, sizeof change);
+  change.size = sizeof change;
+  CHECK(xcad_diff_change_at(diff, 0, &change));
+  CHECK(xcad_diff_change_field(diff, 0, 0, &field, &value, &value_length, &text, &length));
+  printf("%lu change: %s %.*s, %s \"%.*s\" -> \"%.*s\"\n", (unsigned long)count,
+         xcad_change_kind_name(change.kind), (int)change.xcad_id_length, change.xcad_id,
+         xcad_diff_field_name(field), (int)value_length, value, (int)length, text);
+  if (count != 1 || change.kind != XCAD_CHANGE_CHANGED || field != XCAD_DIFF_CUSTOM_DATA) return 9;
+  CHECK(xcad_diff_json(diff, "stored", 6, "checked", 7, &text, &length));
+  if (strstr(text, "\"equal\": false") == NULL) return 10;
+  //! [diff]
+
   //! [refusal]
   /* A second root is refused with a status, and the table is unchanged. */
   CHECK(make_reference("asm-002", "PLM-REF-2", "CESv1(x'01')", 0, &second_root));
@@ -164,6 +183,7 @@ int main(void) {
          (int)report.column, (int)report.reason_length, report.reason);
   //! [refusal]
 
+  xcad_diff_release(diff);
   xcad_reference_release(second_root);
   xcad_reference_release(assembly);
   xcad_instance_release(bolt);

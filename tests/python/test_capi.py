@@ -2,6 +2,7 @@
 it: the tables it reads and the texts it writes are those of the xcadsession module."""
 
 import ctypes
+import json
 import os
 import pathlib
 
@@ -51,6 +52,10 @@ PROTOTYPES = {
     "xcad_reference_instance_at": [c_handle, c_size, ctypes.POINTER(c_handle)],
     "xcad_instance_release": [c_handle],
     "xcad_read_cause_name": [ctypes.c_int32],
+    "xcad_table_diff": [c_handle, c_handle, ctypes.POINTER(c_handle)],
+    "xcad_diff_release": [c_handle],
+    "xcad_diff_json": [c_handle, ctypes.c_char_p, c_size, ctypes.c_char_p, c_size,
+                       ctypes.POINTER(ctypes.c_void_p), ctypes.POINTER(c_size)],
 }
 for kind in ("reference", "instance"):
     PROTOTYPES[f"xcad_{kind}_get_text"] = [c_handle, ctypes.c_int32,
@@ -226,3 +231,24 @@ def test_bad_calls_give_statuses(lib):
         assert lib.xcad_table_read(table.handle, b"{}", 2, None) == E_FAIL
     finally:
         table.close()
+
+
+def test_a_comparison_is_the_modules(lib, examples):
+    old = (pathlib.Path(examples) / "v8_assembly.json").read_bytes()
+    new = (pathlib.Path(examples) / "v12_assembly.json").read_bytes()
+    before, after = CTable(lib, old), CTable(lib, new)
+    try:
+        ok(before.status)
+        ok(after.status)
+        diff = new_handle(lib.xcad_table_diff, before.handle, after.handle)
+        data, length = ctypes.c_void_p(), c_size()
+        ok(lib.xcad_diff_json(diff, b"old", 3, b"new", 3, ctypes.byref(data), ctypes.byref(length)))
+        found = json.loads(ctypes.string_at(data, length.value).decode())
+        lib.xcad_diff_release(diff)
+        expected = xs.diff(xs.load(old), xs.load(new))
+        assert (found.pop("old"), found.pop("new")) == ("old", "new")
+        expected.pop("old"), expected.pop("new")
+        assert found == expected and not found["equal"]
+    finally:
+        before.close()
+        after.close()

@@ -41,7 +41,8 @@
  * working with a later library of the same major version. No structure whose size may change is
  * passed by value. A structure that crosses (::xcad_read_report_t, ::xcad_change_t) begins with a
  * `size` member that the caller sets to `sizeof` of the structure it was compiled with: the
- * library fills only the members that lie wholly within that size, and later versions add
+ * library fills only the members that lie wholly within that size (a size smaller than the
+ * structure of this interface's first version gives XCAD_E_INVALIDARG), and later versions add
  * members only at the end. Enumerations cross as 32-bit integers whose values never change; new
  * values are added at the end.
  */

@@ -75,9 +75,20 @@ typedef int32_t xcad_status_t;
 /** Memory could not be allocated (E_OUTOFMEMORY). */
 #define XCAD_E_OUTOFMEMORY ((xcad_status_t)-2147024882) /* 0x8007000E */
 /** A caller's buffer is too small for the text (the length needed is given back). */
-#define XCAD_E_INSUFFICIENT_BUFFER ((xcad_status_t)-2147024774) /* 0x8007007A */
+#define XCAD_E_NOT_SUFFICIENT_BUFFER ((xcad_status_t)-2147024774) /* 0x8007007A */
 /** The call is not allowed here (setting the log sink from inside the sink) (E_UNEXPECTED). */
 #define XCAD_E_UNEXPECTED ((xcad_status_t)-2147418113) /* 0x8000FFFF */
+
+/** The name of a status as the library names it ("S_OK", "E_FAIL", "E_POINTER",
+ * "E_NOT_SUFFICIENT_BUFFER", "VRNZ_E_BADDATA", ...: the name without the `XCAD_` of this
+ * header's constants), or the empty text for a status it does not name; a static text, never
+ * null. */
+XCAD_EXPORT const char* xcad_status_name(xcad_status_t status);
+
+/** What a status means, as one lower-case English sentence without a final full stop ("the
+ * operation failed" for XCAD_E_FAIL), or the empty text for a status the library does not
+ * name; a static text, never null. */
+XCAD_EXPORT const char* xcad_status_sentence(xcad_status_t status);
 
 /** True for a success status. */
 #define XCAD_SUCCEEDED(status) ((xcad_status_t)(status) >= 0)
@@ -470,7 +481,7 @@ XCAD_EXPORT const char* xcad_diff_field_name(int32_t field);
 /** The stamp derived from the CE stamp `ce_stamp`, in its "V0XSS:" form, copied into `buffer`
  * (`capacity` bytes) with a terminating NUL; `*length` gets its length in bytes without the
  * NUL. When `capacity` is not larger than that length, nothing is copied, `*length` still gets
- * the length and XCAD_E_INSUFFICIENT_BUFFER is returned (`buffer` may then be null). */
+ * the length and XCAD_E_NOT_SUFFICIENT_BUFFER is returned (`buffer` may then be null). */
 XCAD_EXPORT xcad_status_t xcad_stamp_from_ce(const char* ce_stamp, size_t ce_stamp_length,
                                              char* buffer, size_t capacity, size_t* length);
 

@@ -16,6 +16,7 @@
 #include "XCADSession.h"
 #include "XCADSessionInternal.h"
 #include "XCADSessionVersion.h"
+#include "XCADStatusNames.h"
 #include "XCADSynchroStampServices.h"
 
 namespace xcad::capi {
@@ -53,6 +54,10 @@ using xcad::capi::NoneNull;
 using xcad::capi::TextIn;
 
 const char* xcad_version(void) { return XCADSessionVersion(); }
+
+const char* xcad_status_name(xcad_status_t status) { return XCADStatusName(status); }
+
+const char* xcad_status_sentence(xcad_status_t status) { return XCADStatusSentence(status); }
 
 std::int32_t xcad_current_format_version(void) {
   return XCADMappingPrivateTable::GetCurrentVersion();

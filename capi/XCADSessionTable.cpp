@@ -33,7 +33,7 @@ HRESULT TextIn(const char* text, std::size_t length, bool utf8, std::string_view
 
 HRESULT CopyOut(const std::string& value, char* buffer, std::size_t capacity, std::size_t* length) {
   *length = value.size();
-  if (buffer == nullptr || capacity <= value.size()) return XCAD_E_INSUFFICIENT_BUFFER;
+  if (buffer == nullptr || capacity <= value.size()) return XCAD_E_NOT_SUFFICIENT_BUFFER;
   value.copy(buffer, value.size());
   buffer[value.size()] = '\0';
   return S_OK;

@@ -474,11 +474,11 @@ TEST(CInterfaceTest, StampsAreTheLibrarysAndFitTheCallersBuffer) {
   size_t length = 0;
   // Too small by one (no room for the NUL): the length needed, nothing copied.
   EXPECT_EQ(xcad_stamp_from_ce(ce.data(), ce.size(), buffer.data(), buffer.size() - 1, &length),
-            XCAD_E_INSUFFICIENT_BUFFER);
+            XCAD_E_NOT_SUFFICIENT_BUFFER);
   EXPECT_EQ(length, expected.Utf8().size());
   EXPECT_EQ(buffer[0], '#');
   EXPECT_EQ(xcad_stamp_from_ce(ce.data(), ce.size(), nullptr, 0, &length),
-            XCAD_E_INSUFFICIENT_BUFFER);
+            XCAD_E_NOT_SUFFICIENT_BUFFER);
   ASSERT_EQ(xcad_stamp_from_ce(ce.data(), ce.size(), buffer.data(), buffer.size(), &length),
             XCAD_S_OK);
   EXPECT_STREQ(buffer.data(), expected.ConvertToChar());
@@ -566,6 +566,30 @@ TEST(CInterfaceTest, TheSinkCanBeReplacedWhileOtherThreadsLog) {
   stop = true;
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(first.load() + second.load(), seen);  // nothing reaches a removed sink
+}
+
+TEST(CInterfaceTest, EveryStatusOfTheHeaderHasTheLibrarysName) {
+  struct Case {
+    xcad_status_t status;
+    const char* name;  // the constant's name without "XCAD_"
+  };
+  const Case cases[] = {
+      {XCAD_S_OK, "S_OK"},
+      {XCAD_S_FALSE, "S_FALSE"},
+      {XCAD_E_FAIL, "E_FAIL"},
+      {XCAD_E_INVALIDARG, "E_INVALIDARG"},
+      {XCAD_E_POINTER, "E_POINTER"},
+      {XCAD_E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+      {XCAD_E_NOT_SUFFICIENT_BUFFER, "E_NOT_SUFFICIENT_BUFFER"},
+      {XCAD_E_UNEXPECTED, "E_UNEXPECTED"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(xcad_status_name(c.status), c.name);
+    EXPECT_STRNE(xcad_status_sentence(c.status), "") << c.name;
+  }
+  EXPECT_EQ(XCAD_E_FAIL, E_FAIL);
+  EXPECT_EQ(XCAD_E_POINTER, E_POINTER);
+  EXPECT_STREQ(xcad_status_name(12345), "");
 }
 
 TEST(CInterfaceTest, VersionsAreTheLibrarys) {

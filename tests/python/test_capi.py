@@ -67,7 +67,10 @@ for kind in ("reference", "instance"):
 
 @pytest.fixture(scope="module")
 def lib():
-    path = os.environ.get("XCAD_LIBRARY")
+    # The library the module runs on (the wheel's own, beside it), so that the process holds one;
+    # else the build's.
+    beside = pathlib.Path(xs.__file__).resolve().parent / "libXCADSession.so.1"
+    path = str(beside) if beside.exists() else os.environ.get("XCAD_LIBRARY")
     if not path:
         pytest.skip("XCAD_LIBRARY is not set (run the tests through ctest)")
     library = ctypes.CDLL(path)

@@ -35,9 +35,10 @@ if [[ "${XCAD_WITH_WINDOWS:-1}" == 1 ]]; then
   # scripts/wine-prefix.sh for the race this avoids).
   source scripts/wine-prefix.sh
   wine_prefix_ready
-  ctest --preset windows -j "$jobs"
+  # Without address-space randomization: see wine_settled in scripts/wine-prefix.sh.
+  wine_settled ctest --preset windows -j "$jobs"
   echo "=== texts across the systems (Linux and Windows builds of xcadmap)"
-  scripts/cross-system.sh build/debug build/windows
+  wine_settled scripts/cross-system.sh build/debug build/windows
 fi
 if [[ -x scripts/fuzz.sh ]]; then
   scripts/fuzz.sh

@@ -1,0 +1,40 @@
+# Writes OUTPUT, a C++ header that holds the schema files FILES (a list) as byte arrays, in the
+# order of their names, for programs that print them: cmake -DOUTPUT=... -DFILES=... -P this.
+# The header is rewritten only when its text changes.
+set(names "")
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME)
+  string(REPLACE ".schema.json" "" name ${name})
+  list(APPEND names ${name})
+  set(path_of_${name} ${file})
+endforeach()
+list(SORT names)
+
+string(REPEAT "[0-9a-f]" 32 sixteen_bytes)
+
+set(text "// Made from the files of schema/ by schema/EmbedSchemas.cmake at build time.\n")
+string(APPEND text "#pragma once\n\n#include <cstddef>\n\nnamespace xcadmap::schemas {\n\n")
+set(table "")
+foreach(name IN LISTS names)
+  string(MAKE_C_IDENTIFIER ${name} id)
+  file(READ ${path_of_${name}} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  # Sixteen bytes a line.
+  string(REGEX REPLACE "(${sixteen_bytes})" "\\1\n" hex "${hex}")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "inline constexpr unsigned char k_${id}[${size}] = {\n${bytes}};\n\n")
+  string(APPEND table "    {\"${name}\", k_${id}, ${size}},\n")
+endforeach()
+string(APPEND text "struct Embedded {\n  const char* name;\n  const unsigned char* text;\n")
+string(APPEND text "  std::size_t size;\n};\n\n")
+string(APPEND text "// In the order of their names.\ninline constexpr Embedded kAll[] = {\n${table}};\n")
+string(APPEND text "\n}  // namespace xcadmap::schemas\n")
+
+set(old "")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${OUTPUT} "${text}")
+endif()

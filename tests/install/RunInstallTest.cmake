@@ -1,7 +1,8 @@
 # Installs the build into a fresh prefix, then checks what an integration finds there: a consumer
 # project that finds the package with find_package(XCADSession CONFIG), a program built with
 # nothing but pkg-config's flags (its version call against the installed header), the licence
-# and change log, and the guide's example programs, built from their installed folder and run.
+# and change log, the JSON Schemas, and the guide's example programs, built from their installed
+# folder and run.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -14,6 +15,21 @@ foreach(file ${doc_dir}/LICENSE ${doc_dir}/CHANGELOG.md ${prefix}/${LIBDIR}/pkgc
              ${prefix}/include/XCADSession/XCADSessionVersion.h)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+# The JSON Schemas, and the installed tool printing the installed files.
+set(schema_dir ${prefix}/share/XCADSession/schema)
+foreach(name mapping mapping-v6 mapping-v12 xcadmap-check xcadmap-show xcadmap-diff)
+  if(NOT EXISTS ${schema_dir}/${name}.schema.json)
+    message(FATAL_ERROR "not installed: ${schema_dir}/${name}.schema.json")
+  endif()
+  if(EXISTS ${prefix}/bin/xcadmap)
+    execute_process(COMMAND ${prefix}/bin/xcadmap schema ${name} OUTPUT_VARIABLE printed
+                    RESULT_VARIABLE status)
+    file(READ ${schema_dir}/${name}.schema.json installed)
+    if(NOT status EQUAL 0 OR NOT printed STREQUAL installed)
+      message(FATAL_ERROR "the installed xcadmap does not print the installed ${name} schema")
+    endif()
   endif()
 endforeach()
 file(READ ${doc_dir}/CHANGELOG.md changelog)

@@ -16,27 +16,37 @@ class Obj(list):
 
 
 class Raw(str):
-    """A JSON token written exactly as it is."""
+    """A JSON token written exactly as it is (also a member name, quotes included)."""
 
 
-def dump(value):
+def dump(value, escaped=False, spaced=False):
+    """The text of `value`; `escaped` writes every non-ASCII character as a \\u escape,
+    `spaced` puts white space between the tokens."""
+    comma, colon = (",\n ", " : ") if spaced else (",", ":")
     if isinstance(value, Raw):
         return str(value)
     if isinstance(value, Obj):
-        return "{" + ",".join(dump_string(k) + ":" + dump(v) for k, v in value) + "}"
+        return "{" + comma.join(dump_string(k, escaped) + colon + dump(v, escaped, spaced)
+                                for k, v in value) + "}"
     if isinstance(value, list):
-        return "[" + ",".join(dump(v) for v in value) + "]"
+        return "[" + comma.join(dump(v, escaped, spaced) for v in value) + "]"
     if isinstance(value, str):
-        return dump_string(value)
+        return dump_string(value, escaped)
     return json.dumps(value)
 
 
-def dump_string(text):
-    # Lone surrogates are written as \u escapes, which json.dumps does for every non-ASCII
-    # character with ensure_ascii; keep other characters as UTF-8 so that both forms occur.
-    if any(0xD800 <= ord(c) <= 0xDFFF for c in text):
+def dump_string(text, escaped=False):
+    if isinstance(text, Raw):
+        return str(text)
+    # Lone surrogates can only be written as \u escapes.
+    if escaped or any(0xD800 <= ord(c) <= 0xDFFF for c in text):
         return json.dumps(text, ensure_ascii=True)
     return json.dumps(text, ensure_ascii=False)
+
+
+def escaped_name(name):
+    """`name` as a member name whose first letter is written as a \\u escape."""
+    return Raw('"\\u%04x' % ord(name[0]) + json.dumps(name[1:])[1:])
 
 
 class Grammar:
@@ -56,7 +66,7 @@ class Grammar:
         if self.chance(0.02):
             return ""
         if self.chance(0.02):
-            return self.pick("é-ü.prt", "螺母", "a\u0000b", "\U0001F600", "tab\there")
+            return self.pick("é-ü.prt", "螺母", "a\u0000b", "\U0001F600", "tab\there", 'q"\\/')
         return f"{kind}{self.r.randrange(40)}"
 
     def junk(self):
@@ -87,10 +97,13 @@ class Grammar:
             members.append((name, self.r.random() < 0.5 if self.chance(0.93) else self.junk()))
 
     def typed(self, members, name, value, p_missing=0.04, p_wrong=0.04):
-        """A mandatory member: usually of its type, sometimes missing or of another type."""
+        """A mandatory member: usually of its type, sometimes missing or of another type, and
+        now and then with its name written with an escape (the same name once read)."""
         roll = self.r.random()
         if roll < p_missing:
             return
+        if self.chance(0.02):
+            name = escaped_name(name)
         if roll < p_missing + p_wrong:
             members.append((name, self.junk()))
             return
@@ -228,7 +241,7 @@ class Grammar:
             members.append(("version", self.pick(5, 6, 12, 13)))
         if self.chance(0.25):
             self.r.shuffle(members)
-        return dump(Obj(members))
+        return dump(Obj(members), escaped=self.chance(0.2), spaced=self.chance(0.2))
 
 
 class Loaded:

@@ -4,8 +4,8 @@ import json
 import os
 import pathlib
 
-SOURCE_DIR = pathlib.Path(os.environ.get("XCAD_SOURCE_DIR",
-                                         pathlib.Path(__file__).resolve().parents[2]))
+SOURCE_DIR = pathlib.Path(os.environ.get("XCAD_SOURCE_DIR")
+                          or pathlib.Path(__file__).resolve().parents[2])
 SCHEMA_DIR = SOURCE_DIR / "schema"
 EXAMPLES_DIR = SOURCE_DIR / "examples"
 

@@ -7,9 +7,12 @@ XCAD_SCHEMA_TEXTS and XCAD_SCHEMA_SEED choose other ones when exploring. The lib
 through `xcadmap check --json`, in batches.
 """
 
+import base64
 import json
 import os
+import re
 import subprocess
+import zlib
 
 import pytest
 from jsonschema import Draft202012Validator
@@ -50,7 +53,21 @@ def test_schemas_and_reader_agree(tmp_path, validators):
         path = tmp_path / f"t{i:05}.json"
         path.write_bytes(text.encode("utf-8", "surrogatepass"))
         paths.append(str(path))
-    reads = library_reads(paths)
+    # Every tenth text of versions 7 to 12 also in the envelope, as the format reference
+    # describes it: the library reads it exactly when it reads the plain text.
+    wrapped = {}
+    for i, text in enumerate(texts):
+        match = re.search(r'"version" ?: ?(\d+)[,}\n ]', text)
+        if i % 10 or not match or not 7 <= int(match.group(1)) <= 12:
+            continue
+        data = text.encode("utf-8", "surrogatepass")
+        path = tmp_path / f"t{i:05}.envelope.txt"
+        path.write_text(f"V{match.group(1)}:{len(data)}:"
+                        + base64.b64encode(zlib.compress(data)).decode("ascii"))
+        wrapped[paths[i]] = str(path)
+    reads = library_reads(paths + list(wrapped.values()))
+    differ = [p for p, envelope in wrapped.items() if reads[p] != reads[envelope]]
+    assert len(wrapped) > COUNT // 20 and not differ, (len(wrapped), differ[:5])
 
     faults = []
     tally = {"read": 0, "refused": 0, "excused": 0}

@@ -1,14 +1,21 @@
 # Writes OUTPUT, a C++ header that holds the schema files FILES (a list) as byte arrays, in the
 # order of their names, for programs that print them: cmake -DOUTPUT=... -DFILES=... -P this.
 # The header is rewritten only when its text changes.
-set(names "")
+# Sorted with the version numbers in their natural order (mapping-v6 before mapping-v12).
+set(keys "")
 foreach(file IN LISTS FILES)
   get_filename_component(name ${file} NAME)
   string(REPLACE ".schema.json" "" name ${name})
-  list(APPEND names ${name})
+  string(REGEX REPLACE "-v([0-9])$" "-v0\\1" key ${name})
+  list(APPEND keys "${key} ${name}")
   set(path_of_${name} ${file})
 endforeach()
-list(SORT names)
+list(SORT keys)
+set(names "")
+foreach(key IN LISTS keys)
+  string(REGEX REPLACE "^.* " "" name "${key}")
+  list(APPEND names ${name})
+endforeach()
 
 string(REPEAT "[0-9a-f]" 32 sixteen_bytes)
 
@@ -28,7 +35,7 @@ foreach(name IN LISTS names)
 endforeach()
 string(APPEND text "struct Embedded {\n  const char* name;\n  const unsigned char* text;\n")
 string(APPEND text "  std::size_t size;\n};\n\n")
-string(APPEND text "// In the order of their names.\ninline constexpr Embedded kAll[] = {\n${table}};\n")
+string(APPEND text "// In the order of their names, versions in their natural order.\ninline constexpr Embedded kAll[] = {\n${table}};\n")
 string(APPEND text "\n}  // namespace xcadmap::schemas\n")
 
 set(old "")

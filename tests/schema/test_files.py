@@ -14,7 +14,9 @@ from jsonschema import Draft202012Validator
 from schema_support import EXAMPLES_DIR, SCHEMA_DIR, SOURCE_DIR, load_schema, tool
 
 VERSIONS = range(6, 13)
-NAMES = sorted(p.name[:-len(".schema.json")] for p in SCHEMA_DIR.glob("*.schema.json"))
+# In the order `xcadmap schema` lists them: by name, versions in their natural order.
+NAMES = sorted((p.name[:-len(".schema.json")] for p in SCHEMA_DIR.glob("*.schema.json")),
+               key=lambda name: re.sub(r"-v(\d)$", r"-v0\1", name))
 
 
 def test_every_file_is_a_schema_of_draft_2020_12():

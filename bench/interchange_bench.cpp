@@ -29,7 +29,6 @@
 #include "MappingWriterInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonInternal.h"
-#include "VRNGetEnv.h"
 #include "VRNSysCompress.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingPrivateTable.h"
@@ -484,7 +483,7 @@ std::size_t PayloadBytes(const std::string& envelope) {
 
 // Stamps of twenty parameters per second, over about half a second; -1 with generation off.
 double StampsPerSecond() {
-  if (VRNGetEnv("DONOTUSE_ENABLEXSSGEN") == nullptr) return -1;
+  if (!XCADSynchroStampServices::IsStampComputationEnabled()) return -1;
   const auto parameters = xcad::bench::TwentyParameters();
   VRNUnicodeString stamp;
   long count = 0;

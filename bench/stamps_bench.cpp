@@ -8,7 +8,6 @@
 
 #include "BenchFixtures.h"
 #include "VRNCkeGlobalFunctions.h"
-#include "VRNGetEnv.h"
 #include "VRNICkeParm.h"
 #include "VRNICkeVolatileFactory.h"
 #include "VRNUnicodeString.h"
@@ -19,7 +18,7 @@ namespace {
 using xcad::bench::TwentyParameters;
 
 void BM_MapStamp20Parameters(benchmark::State& state) {
-  if (VRNGetEnv("DONOTUSE_ENABLEXSSGEN") == nullptr) {
+  if (!XCADSynchroStampServices::IsStampComputationEnabled()) {
     state.SkipWithError("stamp generation is off: run with DONOTUSE_ENABLEXSSGEN=1");
     return;
   }

@@ -19,6 +19,7 @@ set(XCAD_PUBLIC_HEADERS
   platform/objects/VRNObject.h
   platform/objects/VRNObjectModeler.h
   platform/system/VRNGetEnv.h
+  platform/system/XCADProcessSwitches.h
   platform/system/VRNOmx.h
   platform/system/VRNTime.h
   platform/codecs/VRNSysCompress.h

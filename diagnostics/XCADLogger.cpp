@@ -6,7 +6,7 @@
 #include <shared_mutex>
 #include <string>
 
-#include "VRNGetEnv.h"
+#include "XCADProcessSwitchesInternal.h"
 #include "XCADLoggerInternal.h"
 
 namespace {
@@ -56,10 +56,9 @@ bool LogLinesWanted() { return XCADLogger::IsActive() || SinkInstalled(); }
 }  // namespace xcad::diagnostics
 
 bool XCADLogger::IsActive() {
-  // Read once, on first use; a function-local static is initialized exactly once even when
-  // several threads make the first call.
-  static const bool active = VRNGetEnv("ActivateXCADLogger") != nullptr;
-  return active;
+  // "ActivateXCADLogger" is read once, on first use, even when several threads make the first
+  // call.
+  return xcad::system::IsSwitchDefined(xcad::system::SwitchId::kActivateXCADLogger);
 }
 
 void XCADLogger::SetSink(XCADLogSink sink, void* context) {

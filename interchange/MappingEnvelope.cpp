@@ -12,11 +12,11 @@
 #include "MappingEnvelopeInternal.h"
 #include "MappingJsonInternal.h"
 #include "StatusBoundaryInternal.h"
-#include "VRNGetEnv.h"
 #include "VRNSysCompress.h"
 #include "XCADLogger.h"
 #include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
+#include "XCADProcessSwitchesInternal.h"
 #include "ZEBSysConverter.h"
 
 namespace xcad::interchange {
@@ -37,21 +37,6 @@ void LogNumber(const char* prefix, std::uint64_t value) {
   VRNUnicodeString number;
   number.BuildFromNum(static_cast<unsigned long long>(value), "%I64u");
   XCADLogger::log(VRNUnicodeString(prefix) + number, VRNUnicodeString());
-}
-
-// The limit set by "XCAD_MAX_TEXT_BYTES", read once: a decimal number of bytes from 1 to the
-// largest size an envelope can announce; an unset variable or any other text keeps that largest
-// size.
-std::uint64_t ReadTextLimit() {
-  const char* text = VRNGetEnv("XCAD_MAX_TEXT_BYTES");
-  if (text == nullptr || *text == '\0') return kLargestSize;
-  std::uint64_t value = 0;
-  for (const char* at = text; *at != '\0'; ++at) {
-    if (*at < '0' || *at > '9') return kLargestSize;
-    value = value * 10 + static_cast<std::uint64_t>(*at - '0');
-    if (value > static_cast<std::uint64_t>(kLargestSize)) return kLargestSize;
-  }
-  return value > 0 ? value : kLargestSize;
 }
 
 // Frees a buffer that a platform converter allocated.
@@ -154,8 +139,13 @@ void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out) {
 }
 
 std::uint64_t MaxTextBytes() {
-  static const std::uint64_t limit = ReadTextLimit();
-  return limit;
+  using xcad::system::SwitchId;
+  const std::int64_t limit = xcad::system::Switch(SwitchId::kMaxTextBytes).number;
+  if (xcad::system::ClaimIgnoredSwitchReport(SwitchId::kMaxTextBytes)) {
+    XCADLogger::log(VRNUnicodeString(xcad::system::IgnoredSwitchLine(SwitchId::kMaxTextBytes)),
+                    VRNUnicodeString());
+  }
+  return static_cast<std::uint64_t>(limit);
 }
 
 bool TextSizeAllowed(std::uint64_t size) {

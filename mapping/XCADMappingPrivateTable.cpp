@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "VRNGetEnv.h"
 #include "XCADMappingFieldsInternal.h"
 #include "StatusBoundaryInternal.h"
+#include "XCADProcessSwitchesInternal.h"
 
 namespace {
-
-int ComputeCurrentVersion() { return VRNGetEnv("RollBackMappingVersion") != nullptr ? 11 : 12; }
-
-// Fixed while the library's static data is initialized, before any caller can run. Until then
-// it holds 0 (static storage is zeroed first), which GetCurrentVersion recognizes, so that a
-// static initializer of another file that makes a table still gets the right version.
-int current_version = ComputeCurrentVersion();
 
 using xcad::mapping::FieldAccess;
 
@@ -64,7 +57,8 @@ XCADMappingPrivateTable::XCADMappingPrivateTable() : version_(GetCurrentVersion(
 XCADMappingPrivateTable::~XCADMappingPrivateTable() = default;
 
 int XCADMappingPrivateTable::GetCurrentVersion() {
-  return current_version != 0 ? current_version : ComputeCurrentVersion();
+  // "RollBackMappingVersion" is read while the library is loaded, before any caller runs.
+  return xcad::system::IsSwitchDefined(xcad::system::SwitchId::kRollBackMappingVersion) ? 11 : 12;
 }
 
 XCADMappingPrivateTable& XCADMappingPrivateTable::SetVersion(const int& version) {

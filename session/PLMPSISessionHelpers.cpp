@@ -6,18 +6,19 @@
 #include <string>
 
 #include "PLMManageContext.h"
+#include "PLMPSISessionHelpersInternal.h"
 #include "PLMPSISessionKeysInternal.h"
 #include "PLMPSISessionRepositoriesInternal.h"
 #include "StatusBoundaryInternal.h"
 #include "VRNAdpConnectionServices.h"
 #include "VRNAdpDictionaryServices.h"
-#include "VRNGetEnv.h"
 #include "VRNIAdpEnvironment.h"
 #include "VRNListVal.h"
 #include "VRNOmx.h"
 #include "VRNPsiProviderConnectionServices.h"
 #include "VRNSysPreferenceRepository.h"
 #include "VRNSysSettingRepository.h"
+#include "XCADProcessSwitchesInternal.h"
 
 using xcad::session::GetRepositories;
 using xcad::session::kCurrentEnvironmentKey;
@@ -26,38 +27,34 @@ PLMPSISessionHelpers PLMPSISessionHelpers::_PLMPSISessionHelpers;
 
 namespace {
 
-// Defined when the session runs under the platform's test harness; fixed when the library is
-// loaded.
-const bool g_under_test_harness = VRNGetEnv("QTEST_IN") != nullptr;
+using xcad::system::SwitchId;
 
-// The value of an environment variable, or nothing when it is not defined.
-std::optional<std::string> ReadVariable(const char* name) {
-  const char* value = VRNGetEnv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
+// "QTEST_IN", read when the library is loaded: the session runs under the platform's test
+// harness.
+bool UnderTestHarness() { return xcad::system::IsSwitchDefined(SwitchId::kTestHarness); }
+
+// The text of a switch, or nothing when its variable is not defined.
+std::optional<std::string> ReadVariable(SwitchId id) {
+  const xcad::system::SwitchValue& value = xcad::system::Switch(id);
+  if (!value.defined) return std::nullopt;
+  return value.text;
 }
 
 // "PLM_privateCustoEnv", read once per form of GetCurrentEnvironment at its first use.
-const std::optional<std::string>& PrivateCustoEnvOfObjectForm() {
-  static const std::optional<std::string> value = ReadVariable("PLM_privateCustoEnv");
-  return value;
+std::optional<std::string> PrivateCustoEnvOfObjectForm() {
+  return ReadVariable(SwitchId::kPrivateCustoEnvObjectForm);
 }
-const std::optional<std::string>& PrivateCustoEnvOfIdentifierForm() {
-  static const std::optional<std::string> value = ReadVariable("PLM_privateCustoEnv");
-  return value;
+std::optional<std::string> PrivateCustoEnvOfIdentifierForm() {
+  return ReadVariable(SwitchId::kPrivateCustoEnvIdentifierForm);
 }
 
 // "DoNotReleaseEnvBeforeGettingImposedEnv", read once at first use.
 bool KeepEnvironmentUntilImposedOneIsHad() {
-  static const bool defined = VRNGetEnv("DoNotReleaseEnvBeforeGettingImposedEnv") != nullptr;
-  return defined;
+  return xcad::system::IsSwitchDefined(SwitchId::kKeepEnvBeforeImposedEnv);
 }
 
 // "PLM_DefaultEnv", read once at first use.
-const std::optional<std::string>& DefaultEnvVariable() {
-  static const std::optional<std::string> value = ReadVariable("PLM_DefaultEnv");
-  return value;
-}
+std::optional<std::string> DefaultEnvVariable() { return ReadVariable(SwitchId::kDefaultEnv); }
 
 // The environment chosen by the fallback when the provider offers it: "KDR" until the
 // identifier form of GetCurrentEnvironment replaces it from "PLM_DefaultEnv".
@@ -70,7 +67,7 @@ VRNString DefaultIdentifier() {
 }
 
 void ReplaceDefaultIdentifierFromVariable() {
-  const std::optional<std::string>& value = DefaultEnvVariable();
+  const std::optional<std::string> value = DefaultEnvVariable();
   if (!value) return;
   std::lock_guard<std::mutex> lock(g_default_mutex);
   g_default_identifier = VRNString(*value);
@@ -151,6 +148,15 @@ bool MakePrivateEnvironmentCurrent(PLMPSISessionHelpers& helpers,
 
 }  // namespace
 
+namespace xcad::session {
+
+void ResetDefaultEnvironmentForTesting() {
+  std::lock_guard<std::mutex> lock(g_default_mutex);
+  g_default_identifier = VRNString("KDR");
+}
+
+}  // namespace xcad::session
+
 PLMPSISessionHelpers::PLMPSISessionHelpers() = default;
 PLMPSISessionHelpers::~PLMPSISessionHelpers() = default;
 
@@ -187,7 +193,7 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNIAdpEnvironment*& environ
     if (use_stored) {
       // A stored environment that the dictionary does not know is a failure, not a fallback.
       if (FetchEnvironment(provider, Narrow(name), environment)) result = S_OK;
-    } else if (!g_under_test_harness) {
+    } else if (!UnderTestHarness()) {
       VRNListValVRNString identifiers;
       VRNString chosen;
       if (FAILED(ListIdentifiers(provider, identifiers)) || !ChooseFallback(identifiers, chosen)) {
@@ -266,8 +272,8 @@ HRESULT PLMPSISessionHelpers::GetCurrentEnvironment(VRNString& identifier,
     }
 
     if (take_fallback || kept != 1 || name.IsEmpty()) {
-      if (g_under_test_harness) {
-        const std::optional<std::string>& private_env = PrivateCustoEnvOfIdentifierForm();
+      if (UnderTestHarness()) {
+        const std::optional<std::string> private_env = PrivateCustoEnvOfIdentifierForm();
         VRNString private_identifier;
         if (!MakePrivateEnvironmentCurrent(*this, private_env, private_identifier)) return E_FAIL;
         name = VRNUnicodeString(private_env->c_str());

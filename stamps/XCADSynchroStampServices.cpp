@@ -12,7 +12,6 @@
 #include "VRNCkeGlobalFunctions.h"
 #include "VRNCkeObjectAttrReadServices.h"
 #include "VRNCkeParmDictionary.h"
-#include "VRNGetEnv.h"
 #include "VRNGlobalFunctions.h"
 #include "VRNICkeObject.h"
 #include "VRNIInstance.h"
@@ -24,11 +23,15 @@
 #include "XCADLoggerInternal.h"
 #include "CodecsInternal.h"
 #include "StatusBoundaryInternal.h"
+#include "XCADProcessSwitchesInternal.h"
 
 namespace {
 
-// Whether stamps may be computed, fixed when the library is loaded.
-const bool kStampGenerationEnabled = VRNGetEnv("DONOTUSE_ENABLEXSSGEN") != nullptr;
+// Whether stamps may be computed: "DONOTUSE_ENABLEXSSGEN" as read when the library was loaded,
+// unless SetStampComputationEnabled changed it since.
+bool StampGenerationEnabled() {
+  return xcad::system::IsSwitchDefined(xcad::system::SwitchId::kEnableXSSGen);
+}
 
 constexpr const char* kLogLabel = "XCADSynchroStampServices";
 constexpr const char* kSetTag = ":SET:";
@@ -205,7 +208,7 @@ HRESULT DigestToBase64(const std::string& bytes, VRNUnicodeString& out) {
 HRESULT XCADSynchroStampServices::ComputeXCADSynchroStamp(const VRNBaseUnknown_var& object,
                                                           std::list<VRNUnicodeString> names,
                                                           VRNUnicodeString& stamp) {
-  if (!kStampGenerationEnabled) return E_FAIL;
+  if (!StampGenerationEnabled()) return E_FAIL;
   return xcad::StatusBoundary([&]() -> HRESULT {
     Log("Entering ComputeXCADSynchroStamp from attributes");
     const VRNIInstance_var instance(object);
@@ -230,7 +233,7 @@ HRESULT XCADSynchroStampServices::ComputeXCADSynchroStamp(const VRNBaseUnknown_v
 
 HRESULT XCADSynchroStampServices::ComputeXCADSynchroStamp(
     std::map<VRNUnicodeString, VRNICkeParm_var> parameters, VRNUnicodeString& stamp) {
-  if (!kStampGenerationEnabled) return E_FAIL;
+  if (!StampGenerationEnabled()) return E_FAIL;
   return xcad::StatusBoundary([&]() -> HRESULT {
     Log("Entering ComputeXCADSynchroStamp from Map");
     for (const auto& [name, parameter] : parameters) {
@@ -245,6 +248,12 @@ HRESULT XCADSynchroStampServices::ComputeXCADSynchroStamp(
     return DigestToBase64(text, stamp);
   });
 }
+
+void XCADSynchroStampServices::SetStampComputationEnabled(bool enabled) {
+  xcad::system::SetFlagSwitch(xcad::system::SwitchId::kEnableXSSGen, enabled);
+}
+
+bool XCADSynchroStampServices::IsStampComputationEnabled() { return StampGenerationEnabled(); }
 
 HRESULT XCADSynchroStampServices::GetXSSFromCES(VRNUnicodeString ce_stamp,
                                                 VRNUnicodeString& stamp) {

@@ -18,8 +18,10 @@
 /// times as milliseconds since the epoch (whole seconds times 1000), lists as the texts of
 /// their items joined by BEL (U+0007); anything else the empty text.
 ///
-/// The two ComputeXCADSynchroStamp operations work only when the environment variable
-/// "DONOTUSE_ENABLEXSSGEN" was defined when the library was loaded; GetXSSFromCES always works.
+/// The two ComputeXCADSynchroStamp operations work only while stamp computation is enabled:
+/// from the start when the environment variable "DONOTUSE_ENABLEXSSGEN" was defined when the
+/// library was loaded, or once SetStampComputationEnabled(true) was called; GetXSSFromCES always
+/// works.
 /// Out stamps are written only on success. Trace lines go to XCADLogger with the label
 /// "XCADSynchroStampServices". Safe to call from several threads.
 class XCAD_EXPORT XCADSynchroStampServices {
@@ -46,6 +48,16 @@ class XCAD_EXPORT XCADSynchroStampServices {
   /// The CE-derived stamp of `ce_stamp`: "V0XSS:" and the Base64 digest of "cestamp" followed
   /// by the whole CE stamp text. Digest and Base64 failures are passed on.
   static HRESULT GetXSSFromCES(VRNUnicodeString ce_stamp, VRNUnicodeString& stamp);
+
+  /// Enables (true) or disables (false) stamp computation for the rest of the process, whatever
+  /// "DONOTUSE_ENABLEXSSGEN" said when the library was loaded: what a program or binding calls
+  /// instead of defining the variable before the library is loaded. The environment is not
+  /// changed. Takes effect for every later call, on every thread.
+  static void SetStampComputationEnabled(bool enabled);
+
+  /// Whether the ComputeXCADSynchroStamp operations compute: "DONOTUSE_ENABLEXSSGEN" defined
+  /// when the library was loaded, unless SetStampComputationEnabled changed it since.
+  static bool IsStampComputationEnabled();
 
  private:
   // Appends to `text` the entries of the attributes `names` (sorted here) of `object`; false

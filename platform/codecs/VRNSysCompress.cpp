@@ -3,31 +3,24 @@
 #include <limits>
 
 #include "BackendCodecsInternal.h"
-#include "VRNGetEnv.h"
+#include "VRNOmx.h"
+#include "XCADProcessSwitchesInternal.h"
 
 namespace {
 
-// Level of the streams the platform writes unless "XCAD_COMPRESSION_LEVEL" chooses another.
-// Mapping texts are mostly Base64 stamps and identifiers, which no match finder shrinks much:
-// on them level 1 (the host's fastest deflate) makes streams within 1% of zlib's level 6 at a
-// fifth of the time of libdeflate's level 6 (the interchange benchmark's deflate curve).
-constexpr int kDefaultCompressionLevel = 1;
-constexpr int kLowestChosenLevel = 1;
-
-// The level chosen by "XCAD_COMPRESSION_LEVEL", read once: a decimal number from 1 (fastest)
-// to 12 (smallest streams); an unset variable or any other text keeps the default.
+// The level chosen by "XCAD_COMPRESSION_LEVEL" (1, fastest, to 12, smallest streams), read at
+// the first compression. Mapping texts are mostly Base64 stamps and identifiers, which no match
+// finder shrinks much: on them the default level 1 (the host's fastest deflate) makes streams
+// within 1% of zlib's level 6 at a fifth of the time of libdeflate's level 6 (the interchange
+// benchmark's deflate curve). A text the switch cannot read leaves the default and is reported
+// once on the error trace.
 int CompressionLevel() {
-  static const int level = [] {
-    const char* text = VRNGetEnv("XCAD_COMPRESSION_LEVEL");
-    if (text == nullptr || *text == '\0') return kDefaultCompressionLevel;
-    int value = 0;
-    for (const char* at = text; *at != '\0'; ++at) {
-      if (*at < '0' || *at > '9') return kDefaultCompressionLevel;
-      value = value * 10 + (*at - '0');
-      if (value > xcad::backend::kZlibMaxLevel) return kDefaultCompressionLevel;
-    }
-    return value >= kLowestChosenLevel ? value : kDefaultCompressionLevel;
-  }();
+  using xcad::system::SwitchId;
+  const int level = static_cast<int>(xcad::system::Switch(SwitchId::kCompressionLevel).number);
+  if (xcad::system::ClaimIgnoredSwitchReport(SwitchId::kCompressionLevel)) {
+    VRNOmx::LogError(1, __FILE__, __LINE__, "VRNSysCompress_IgnoredSwitch",
+                     xcad::system::IgnoredSwitchLine(SwitchId::kCompressionLevel).c_str());
+  }
   return level;
 }
 

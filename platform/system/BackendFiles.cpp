@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "BackendFilesInternal.h"
+#include "XCADProcessSwitchesInternal.h"
 
 namespace xcad::backend {
 namespace {
@@ -18,8 +19,9 @@ constexpr std::chrono::milliseconds kLockRetryPause{5};
 }  // namespace
 
 bool UserSettingsFolder(std::string& folder) {
-  const char* explicit_folder = std::getenv("XCAD_SETTINGS_DIR");
-  if (explicit_folder != nullptr && explicit_folder[0] != '\0') {
+  const std::string& explicit_folder =
+      xcad::system::Switch(xcad::system::SwitchId::kSettingsDir).text;
+  if (!explicit_folder.empty()) {
     folder = explicit_folder;
     return true;
   }

@@ -367,12 +367,7 @@ py::str MapStamp(const std::map<std::string, std::optional<std::string>>& parame
   std::string error;
   const HRESULT status = xcadtools::ComputeStringStamp(values, stamp, error);
   if (FAILED(status)) {
-    // The library refuses when its generation switch was off at load: xcadsession defines it
-    // then, unless something else had loaded the library into the process before.
-    throw std::runtime_error(error + " (status " + StatusHex(status) +
-                             "); stamp computation needs DONOTUSE_ENABLEXSSGEN defined when the "
-                             "library is loaded, as xcadsession does unless the library was "
-                             "loaded before it");
+    throw std::runtime_error(error + " (status " + StatusHex(status) + ")");
   }
   return ToPython(VRNUnicodeString(std::move(stamp)));
 }

@@ -31,18 +31,9 @@ import collections.abc as _abc
 import json as _json
 import os as _os
 
-# The library reads its stamp generation switch once, when it is loaded. Define it for that
-# moment only, so that stamp() works without the user setting anything; the environment is
-# restored afterwards, so that programs started from this process do not inherit it.
-_STAMP_SWITCH = "DONOTUSE_ENABLEXSSGEN"
-_switch_was_set = _STAMP_SWITCH in _os.environ
-if not _switch_was_set:
-    _os.environ[_STAMP_SWITCH] = "1"
-try:
-    from . import _xcadsession
-finally:
-    if not _switch_was_set:
-        del _os.environ[_STAMP_SWITCH]
+# stamp() enables the library's stamp computation through the library's own call: the
+# environment is never changed.
+from . import _xcadsession
 
 from ._errors import MappingError
 

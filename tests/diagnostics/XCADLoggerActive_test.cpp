@@ -1,4 +1,4 @@
-// The logger with "ActivateXCADLogger" defined, with an empty value, for this executable.
+// The logger with "ActivateXCADLogger" defined, with an empty value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,12 @@ namespace {
 
 using xcad::test::CaptureStdout;
 
-TEST(XCADLoggerActiveTest, LineFormats) {
+class XCADLoggerActiveTest : public ::testing::Test {
+ protected:
+  const xcad::test::ScopedSwitches switches_{{"ActivateXCADLogger", ""}};
+};
+
+TEST_F(XCADLoggerActiveTest, LineFormats) {
   const struct {
     const char* message;
     const char* label;
@@ -30,7 +35,7 @@ TEST(XCADLoggerActiveTest, LineFormats) {
   }
 }
 
-TEST(XCADLoggerActiveTest, OneLinePerCall) {
+TEST_F(XCADLoggerActiveTest, OneLinePerCall) {
   const std::string output = CaptureStdout([] {
     XCADLogger::log("one", "");
     XCADLogger::log("two", "x");
@@ -38,10 +43,8 @@ TEST(XCADLoggerActiveTest, OneLinePerCall) {
   EXPECT_EQ(output, "[PrdXCADLog]one\n[PrdXCADLog][x]two\n");
 }
 
-TEST(XCADLoggerActiveTest, ActivationIsFixedAtTheFirstCall) {
-  ASSERT_TRUE(XCADLogger::IsActive());  // an empty value switches the logger on
-  xcad::test::SetEnv("ActivateXCADLogger", nullptr);
-  EXPECT_TRUE(XCADLogger::IsActive());
+TEST_F(XCADLoggerActiveTest, AnEmptyValueSwitchesTheLoggerOn) {
+  ASSERT_TRUE(XCADLogger::IsActive());
   EXPECT_EQ(CaptureStdout([] { XCADLogger::log("still", ""); }), "[PrdXCADLog]still\n");
 }
 
@@ -49,7 +52,7 @@ TEST(XCADLoggerActiveTest, ActivationIsFixedAtTheFirstCall) {
 
 namespace {
 
-TEST(XCADLoggerActiveTest, SinkTakesTheLinesApartAndRemovingItRestoresTheOutput) {
+TEST_F(XCADLoggerActiveTest, SinkTakesTheLinesApartAndRemovingItRestoresTheOutput) {
   std::vector<std::string> lines;
   {
     xcad::test::CollectingSink sink;

@@ -1,4 +1,4 @@
-// The logger with "ActivateXCADLogger" not defined at the first call.
+// The logger with "ActivateXCADLogger" not defined.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,14 +13,14 @@
 
 namespace {
 
-TEST(XCADLoggerInactiveTest, NothingIsWrittenAndLaterActivationIsNotSeen) {
-  // Make sure the variable is absent before the first call, whatever the run's environment.
-  xcad::test::SetEnv("ActivateXCADLogger", nullptr);
+class XCADLoggerInactiveTest : public ::testing::Test {
+ protected:
+  const xcad::test::ScopedSwitches switches_{{"ActivateXCADLogger", nullptr}};
+};
+
+TEST_F(XCADLoggerInactiveTest, NothingIsWritten) {
   EXPECT_FALSE(XCADLogger::IsActive());
   EXPECT_EQ(xcad::test::CaptureStdout([] { XCADLogger::log("message", "Label"); }), "");
-  xcad::test::SetEnv("ActivateXCADLogger", "1");
-  EXPECT_FALSE(XCADLogger::IsActive());
-  EXPECT_EQ(xcad::test::CaptureStdout([] { XCADLogger::log("message", ""); }), "");
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void Misbehave(void* context, const VRNUnicodeString&, const VRNUnicodeString& m
   throw std::runtime_error("sink failure");
 }
 
-TEST(XCADLoggerInactiveTest, SinkReceivesLinesWhileTheSwitchIsUndefined) {
+TEST_F(XCADLoggerInactiveTest, SinkReceivesLinesWhileTheSwitchIsUndefined) {
   std::vector<std::string> lines;
   {
     xcad::test::CollectingSink sink;
@@ -60,7 +60,7 @@ TEST(XCADLoggerInactiveTest, SinkReceivesLinesWhileTheSwitchIsUndefined) {
   EXPECT_EQ(xcad::test::CaptureStdout([] { XCADLogger::log("message", "Label"); }), "");
 }
 
-TEST(XCADLoggerInactiveTest, MisbehavingSinkIsContained) {
+TEST_F(XCADLoggerInactiveTest, MisbehavingSinkIsContained) {
   Counter counter;
   XCADLogger::SetSink(&Misbehave, &counter);
   EXPECT_NO_THROW(XCADLogger::log("one", ""));
@@ -69,7 +69,7 @@ TEST(XCADLoggerInactiveTest, MisbehavingSinkIsContained) {
   EXPECT_EQ(counter.calls.load(), 2);  // its own lines dropped, still installed
 }
 
-TEST(XCADLoggerInactiveTest, SinkChangesWhileOtherThreadsLog) {
+TEST_F(XCADLoggerInactiveTest, SinkChangesWhileOtherThreadsLog) {
   Counter counter;
   std::atomic<bool> stop{false};
   std::vector<std::thread> loggers;

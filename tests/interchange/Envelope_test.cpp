@@ -235,8 +235,8 @@ TEST(Envelope, CompressMTGivesTheBarePayloadAndTheSize) {
 
 // Runs the helper script with `arguments`; its standard output, or nullopt without python.
 bool RunPython(const std::string& arguments, std::string& output) {
-  const char* python = std::getenv("XCAD_PYTHON");
-  const char* scripts = std::getenv("XCAD_INTERCHANGE_SCRIPTS");
+  const char* python = HarnessVariable("XCAD_PYTHON");
+  const char* scripts = HarnessVariable("XCAD_INTERCHANGE_SCRIPTS");
   if (python == nullptr || scripts == nullptr) return false;
   const std::string command =
       std::string(python) + " " + scripts + "/envelope_interop.py " + arguments;

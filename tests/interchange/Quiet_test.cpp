@@ -16,7 +16,12 @@
 namespace xcad::test {
 namespace {
 
-TEST(Quiet, ReadingAndWritingLogNothing) {
+class Quiet : public ::testing::Test {
+ protected:
+  const ScopedSwitches switches_{{"ActivateXCADLogger", nullptr}};
+};
+
+TEST_F(Quiet, ReadingAndWritingLogNothing) {
   for (const char* name :
        {"v6_assembly.json", "v8_assembly.json", "v12_assembly.json", "v12_assembly.envelope.txt"}) {
     XCADMappingTable table;
@@ -60,7 +65,7 @@ Outcome ReadInto(const std::string& text, bool may_stream, bool prefilled) {
   return {status, Describe(table), XCADPrivateAccess::GetPrivate(table)->GetVersion()};
 }
 
-TEST(Quiet, StreamAndDocumentReadersAgree) {
+TEST_F(Quiet, StreamAndDocumentReadersAgree) {
   for (const std::string& text : ReaderTexts()) {
     for (const bool prefilled : {false, true}) {
       const Outcome stream = ReadInto(text, true, prefilled);
@@ -75,7 +80,7 @@ TEST(Quiet, StreamAndDocumentReadersAgree) {
 // Texts whose escapes, raw NUL bytes or bytes past ASCII decide how the parse may treat them:
 // a text parsed in place and handed back to the document reader must come back as it was, and
 // escaped surrogates are the document loader's to refuse.
-TEST(Quiet, StreamAndDocumentReadersAgreeOnEscapesAndOddBytes) {
+TEST_F(Quiet, StreamAndDocumentReadersAgreeOnEscapesAndOddBytes) {
   const std::string reference =
       "{'xCADId':'A\\u00e9\\\"q','TesmoId':'T','IsLocal':false,'XCADSynchroStamp':'V3:S'}";
   const std::string texts[] = {
@@ -106,7 +111,7 @@ TEST(Quiet, StreamAndDocumentReadersAgreeOnEscapesAndOddBytes) {
 // A reference's instance list is checked for duplicates whatever its length: short lists are
 // walked and long ones indexed, and a repeat is refused on both sides of the switch, by both
 // ways of reading, also when the reference already held instances.
-TEST(Quiet, DuplicateInstancesOfLongAndShortLists) {
+TEST_F(Quiet, DuplicateInstancesOfLongAndShortLists) {
   auto text = [](int count, int repeat_of, int repeat_at) {
     std::string out =
         "{\"version\":12,\"References\":[{\"xCADId\":\"r\",\"TesmoId\":\"R\","
@@ -158,7 +163,7 @@ void Keep(void* context, const VRNUnicodeString& label, const VRNUnicodeString& 
   static_cast<Received*>(context)->lines.push_back(label.Utf8() + "|" + message.Utf8());
 }
 
-TEST(Quiet, SinkReceivesTheLinesOfAFailingRead) {
+TEST_F(Quiet, SinkReceivesTheLinesOfAFailingRead) {
   const std::string text =
       Json("{'version':12,'References':[{'xCADId':'A','IsLocal':true,'XCADSynchroStamp':'V3:Q'}]}");
   Received received;

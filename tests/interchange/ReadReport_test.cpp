@@ -1,6 +1,6 @@
 // The read report: each refusal gives its status, reason, element and place; a successful read
 // gives its counts and form; and the report's read is the plain read (same status, table and
-// lines). Built twice: with the logger on, and with it off.
+// lines). Run twice: with the logger on, and with it off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,12 @@
 
 namespace xcad::test {
 namespace {
+
+// The parameter: whether the logger is on.
+class ReadReport : public ::testing::TestWithParam<bool> {
+ protected:
+  const ScopedSwitches switches_{{"ActivateXCADLogger", GetParam() ? "1" : nullptr}};
+};
 
 std::string Ref(const std::string& id, const std::string& tesmo, bool local,
                 const std::string& extra = "") {
@@ -78,7 +84,7 @@ const std::string kPretty =
     "{\n  \"version\": 12,\n  \"References\": [\n    {\"xCADId\": \"A\" \"TesmoId\": \"T\"}\n  "
     "]\n}";
 
-TEST(ReadReport, Refusals) {
+TEST_P(ReadReport, Refusals) {
   const std::string two = Doc(Ref("A", "TA", true) + "," + Ref("B", "TB", true));
   const std::string envelope = Envelope(two);
   const std::string payload = envelope.substr(envelope.find(':', 4) + 1);
@@ -262,7 +268,7 @@ TEST(ReadReport, Refusals) {
   }
 }
 
-TEST(ReadReport, PlacesOnPrettyPrintedTexts) {
+TEST_P(ReadReport, PlacesOnPrettyPrintedTexts) {
   // A syntax error on line 4: the member after "A" lacks its comma.
   XCADMappingTable table;
   XCADMappingReadReport report;
@@ -292,7 +298,7 @@ TEST(ReadReport, PlacesOnPrettyPrintedTexts) {
   EXPECT_EQ(report.references, 1);
 }
 
-TEST(ReadReport, SuccessGivesCountsAndForm) {
+TEST_P(ReadReport, SuccessGivesCountsAndForm) {
   const std::string json = Doc(
       Ref("A", "TA", false, ",'Instances':[" + Inst("I1", "T1") + "," + Inst("I2", "T2") + "]") +
       "," + Ref("B", "TB", true));
@@ -319,7 +325,7 @@ TEST(ReadReport, SuccessGivesCountsAndForm) {
 }
 
 // Every text the reader meets: the report's read leaves what the plain read leaves.
-TEST(ReadReport, ReadsAsThePlainOperation) {
+TEST_P(ReadReport, ReadsAsThePlainOperation) {
   for (const std::string& text : ReaderTexts()) {
     const Reading plain = ReadWith(text, false);
     const Reading reported = ReadWith(text, true);
@@ -336,7 +342,7 @@ TEST(ReadReport, ReadsAsThePlainOperation) {
 namespace xcad::test {
 namespace {
 
-TEST(ReadReport, TextCutShortStopsAtItsEnd) {
+TEST_P(ReadReport, TextCutShortStopsAtItsEnd) {
   const std::string text = Doc(Ref("A", "TA", true)).substr(0, 40);
   XCADMappingTable table;
   XCADMappingReadReport report;
@@ -348,6 +354,11 @@ TEST(ReadReport, TextCutShortStopsAtItsEnd) {
   EXPECT_EQ(report.line, 1);
   EXPECT_EQ(report.column, 41);
 }
+
+INSTANTIATE_TEST_SUITE_P(Logger, ReadReport, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "On" : "Off";
+                         });
 
 }  // namespace
 }  // namespace xcad::test

@@ -1,13 +1,15 @@
-// With "RollBackMappingVersion" defined at load, tables are written as version 11.
+// With "RollBackMappingVersion" defined, tables are written as version 11.
 #include <gtest/gtest.h>
 
 #include "InterchangeTestSupport.h"
+#include "TestSupport.h"
 #include "XCADMappingParser.h"
 
 namespace xcad::test {
 namespace {
 
 TEST(RollBack, WritesVersionEleven) {
+  const ScopedSwitches switches{{"RollBackMappingVersion", "1"}};
   XCADMappingTable empty;
   const std::string text = XCADMappingParser::TranslateToString(empty).Utf8();
   EXPECT_EQ(text.rfind("V11:", 0), 0u);

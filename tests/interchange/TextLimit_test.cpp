@@ -1,8 +1,12 @@
-// With "XCAD_MAX_TEXT_BYTES" set to 2000 at the first read, envelopes that announce more are
-// refused before anything is decoded, with one line that names the size and the limit.
+// With "XCAD_MAX_TEXT_BYTES" set to 2000, envelopes that announce more are refused before
+// anything is decoded, with one line that names the size and the limit. Sizes take the suffixes
+// K, M and G; a text that is not a size from 1 to 2147483647 bytes is ignored with one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "InterchangeTestSupport.h"
+#include "MappingEnvelopeInternal.h"
 #include "TestSupport.h"
 #include "XCADMappingParser.h"
 
@@ -26,7 +30,12 @@ std::string Envelope(const std::string& json) {
   return envelope.Utf8();
 }
 
-TEST(TextLimit, EnvelopesUpToTheLimitOpen) {
+class TextLimit : public ::testing::Test {
+ protected:
+  const ScopedSwitches switches_{{"ActivateXCADLogger", "1"}, {"XCAD_MAX_TEXT_BYTES", "2000"}};
+};
+
+TEST_F(TextLimit, EnvelopesUpToTheLimitOpen) {
   const std::string json = TableText(1900);
   ASSERT_LE(json.size(), 2000u);
   XCADMappingTable table;
@@ -34,7 +43,7 @@ TEST(TextLimit, EnvelopesUpToTheLimitOpen) {
   EXPECT_FALSE(table.GetReferences().empty());
 }
 
-TEST(TextLimit, LargerEnvelopesAreRefusedWithOneLine) {
+TEST_F(TextLimit, LargerEnvelopesAreRefusedWithOneLine) {
   const std::string json = TableText(2300);
   ASSERT_GT(json.size(), 2000u);
   const std::string envelope = Envelope(json);
@@ -54,7 +63,7 @@ TEST(TextLimit, LargerEnvelopesAreRefusedWithOneLine) {
   EXPECT_TRUE(table.GetReferences().empty());
 }
 
-TEST(TextLimit, LargerPlainTextsAreRefusedWithOneLine) {
+TEST_F(TextLimit, LargerPlainTextsAreRefusedWithOneLine) {
   const std::string json = TableText(2300);
   XCADMappingTable table;
   std::vector<std::string> lines;
@@ -64,6 +73,65 @@ TEST(TextLimit, LargerPlainTextsAreRefusedWithOneLine) {
                                             "(XCAD_MAX_TEXT_BYTES)"});
   EXPECT_TRUE(table.GetReferences().empty());
   EXPECT_EQ(Read(TableText(1900), table), S_OK);
+}
+
+TEST(TextLimitSuffix, SizesTakeTheSuffixesOfTheTool) {
+  const struct {
+    const char* value;
+    std::uint64_t limit;
+  } cases[] = {
+      {"2K", 2048},
+      {"2k", 2048},
+      {"2KiB", 2048},
+      {"100M", 104857600},
+      {"1G", 1073741824},
+      {"2047M", 2146435072},
+      {"2147483647", 2147483647},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ScopedSwitches switches{{"ActivateXCADLogger", "1"}, {"XCAD_MAX_TEXT_BYTES", c.value}};
+    EXPECT_EQ(
+        LogLines(CaptureStdout([&] { EXPECT_EQ(xcad::interchange::MaxTextBytes(), c.limit); })),
+        std::vector<std::string>{});
+  }
+  // 2K refuses what 2000 let through.
+  const ScopedSwitches switches{{"XCAD_MAX_TEXT_BYTES", "2K"}};
+  XCADMappingTable table;
+  EXPECT_EQ(Read(Envelope(TableText(2100)), table), S_OK);
+  EXPECT_LT(Read(Envelope(TableText(2300)), table), 0);
+}
+
+TEST(TextLimitIgnored, OtherTextsKeepTheLargestSizeWithOneLine) {
+  std::string json = "{\"version\":12,\"References\":[";
+  for (int r = 0; r < 40; ++r) {
+    if (r != 0) json += ',';
+    json += "{\"xCADId\":\"part" + std::to_string(r) + "\",\"TesmoId\":\"plm" + std::to_string(r) +
+            "\",\"IsLocal\":true,\"XCADSynchroStamp\":\"V3:QUJDREVG\"}";
+  }
+  json += "]}";
+  const std::string envelope = Envelope(json);
+  for (const char* value :
+       {"2000x", "0", "-5", "99999999999", "1e8", " 50", "50 ", "2G", "1.5M", "0x10", "12MiBs"}) {
+    SCOPED_TRACE(value);
+    const ScopedSwitches switches{{"ActivateXCADLogger", "1"}, {"XCAD_MAX_TEXT_BYTES", value}};
+    XCADMappingTable table;
+    std::vector<std::string> lines;
+    EXPECT_EQ(Read(envelope, table, &lines), S_OK);
+    EXPECT_EQ(table.GetReferences().size(), 40u);
+    const std::string line = "XCAD_MAX_TEXT_BYTES=\"" + std::string(value) +
+                             "\" ignored: not a size from 1 to 2147483647 bytes (digits, then K, "
+                             "M or G); in effect: 2147483647";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+    EXPECT_EQ(xcad::interchange::MaxTextBytes(), 2147483647u);
+    // Reported once: a second read logs no such line.
+    std::vector<std::string> again;
+    XCADMappingTable second;
+    EXPECT_EQ(Read(envelope, second, &again), S_OK);
+    for (const std::string& line : again) {
+      EXPECT_EQ(line.find("XCAD_MAX_TEXT_BYTES"), std::string::npos) << line;
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs with CUSTOM_DATA_LIMIT=10 and the logger on.
+// With CUSTOM_DATA_LIMIT=10 and the logger on.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -6,7 +6,13 @@
 
 namespace {
 
-TEST(CustomDataLimitTest, VariableLowersTheLimit) {
+class CustomDataLimitTest : public ::testing::Test {
+ protected:
+  const xcad::test::ScopedSwitches switches_{{"CUSTOM_DATA_LIMIT", "10"},
+                                             {"ActivateXCADLogger", "1"}};
+};
+
+TEST_F(CustomDataLimitTest, VariableLowersTheLimit) {
   XCADMappingObject object;
   const struct {
     const char* value;
@@ -32,7 +38,7 @@ TEST(CustomDataLimitTest, VariableLowersTheLimit) {
             "[PrdXCADLog]CustomData size cannot exceed the limit set by variable\n");
 }
 
-TEST(CustomDataLimitTest, XCADIDIsNotLimitedByIt) {
+TEST_F(CustomDataLimitTest, XCADIDIsNotLimitedByIt) {
   XCADMappingObject object;
   object.SetXCADID("an identifier longer than ten");
   EXPECT_EQ(object.GetXCADID(), "an identifier longer than ten");

@@ -1,8 +1,7 @@
-// Runs with RollBackMappingVersion=1 defined when the library loads.
+// With "RollBackMappingVersion" defined, the current version is 11.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "VRNGetEnv.h"
 
 #include "XCADMappingPrivateTable.h"
 #include "XCADMappingTable.h"
@@ -11,14 +10,17 @@
 namespace {
 
 TEST(RollBackVersionTest, CurrentVersionIs11) {
+  const xcad::test::ScopedSwitches switches{{"RollBackMappingVersion", "1"}};
   EXPECT_EQ(XCADMappingPrivateTable::GetCurrentVersion(), 11);
   XCADMappingTable table;
   EXPECT_EQ(XCADPrivateAccess::GetPrivate(table)->GetVersion(), 11);
-
-  // Fixed at load: removing the variable later changes nothing.
-  xcad::test::SetEnv("RollBackMappingVersion", nullptr);
-  ASSERT_EQ(VRNGetEnv("RollBackMappingVersion"), nullptr);
   EXPECT_EQ(XCADMappingPrivateTable().GetVersion(), 11);
+}
+
+TEST(RollBackVersionTest, CurrentVersionIs12WithoutIt) {
+  const xcad::test::ScopedSwitches switches{{"RollBackMappingVersion", nullptr}};
+  EXPECT_EQ(XCADMappingPrivateTable::GetCurrentVersion(), 12);
+  EXPECT_EQ(XCADMappingPrivateTable().GetVersion(), 12);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs with XCADID_LIMIT=5 and the logger on.
+// With XCADID_LIMIT=5 and the logger on.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -7,7 +7,12 @@
 
 namespace {
 
-TEST(XCADIDLimitTest, VariableLimitsTheIdentifier) {
+class XCADIDLimitTest : public ::testing::Test {
+ protected:
+  const xcad::test::ScopedSwitches switches_{{"XCADID_LIMIT", "5"}, {"ActivateXCADLogger", "1"}};
+};
+
+TEST_F(XCADIDLimitTest, VariableLimitsTheIdentifier) {
   XCADMappingObject object;
   const struct {
     const char* value;
@@ -27,7 +32,7 @@ TEST(XCADIDLimitTest, VariableLimitsTheIdentifier) {
   }
 }
 
-TEST(XCADIDLimitTest, ConstructorsAndTesmoIDAreNotLimited) {
+TEST_F(XCADIDLimitTest, ConstructorsAndTesmoIDAreNotLimited) {
   XCADMappingPrivateObject object("a long identifier", "T", "");
   EXPECT_EQ(object.GetXCADID(), "a long identifier");
   object.SetTesmoID("a long Tesmo identifier");

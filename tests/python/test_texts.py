@@ -203,14 +203,29 @@ def test_ce_stamp_equals_xcadmap_stamp(xcadmap, ce):
     assert xs.ce_stamp(ce) == expected and expected.startswith("V0XSS:")
 
 
+# Records every change of os.environ (even one undone later) while xcadsession is imported and
+# computes a stamp, and prints the stamp, the changes and whether the environment is as before.
+ENVIRONMENT_SPY = """
+import os
+changes = []
+environ_class = type(os.environ)
+for name in ("__setitem__", "__delitem__"):
+    def spy(self, key, *value, _real=getattr(environ_class, name), _name=name):
+        changes.append((_name, key))
+        return _real(self, key, *value)
+    setattr(environ_class, name, spy)
+before = dict(os.environ)
+import xcadsession
+print(xcadsession.stamp({"A": "xyz"}))
+print(changes)
+print(dict(os.environ) == before)
+"""
+
+
 def test_stamps_need_no_setting_and_leave_the_environment_alone():
-    script = (
-        "import os, xcadsession; print(xcadsession.stamp({'A': 'xyz'})); "
-        "print('DONOTUSE_ENABLEXSSGEN' in os.environ)"
-    )
-    out = subprocess.run([sys.executable, "-c", script], capture_output=True, check=True,
-                         env=clean_environment(), timeout=60).stdout.decode().split()
-    assert out[1] == "False" and len(out[0]) == 44
+    out = subprocess.run([sys.executable, "-c", ENVIRONMENT_SPY], capture_output=True, check=True,
+                         env=clean_environment(), timeout=60).stdout.decode().splitlines()
+    assert len(out[0]) == 44 and out[1:] == ["[]", "True"]
     with pytest.raises(TypeError):
         xs.stamp({"A": 7})
 

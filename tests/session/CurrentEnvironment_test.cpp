@@ -12,7 +12,13 @@
 namespace xcad::test {
 namespace {
 
-using CurrentEnvironmentTest = SessionTest;
+class CurrentEnvironmentTest : public SessionTest {
+ protected:
+  const ScopedSwitches switches_{{"QTEST_IN", nullptr},
+                                 {"PLM_DefaultEnv", nullptr},
+                                 {"PLM_privateCustoEnv", nullptr},
+                                 {"DoNotReleaseEnvBeforeGettingImposedEnv", nullptr}};
+};
 
 const std::vector<std::string> kNoTrace;
 

@@ -8,7 +8,10 @@
 namespace xcad::test {
 namespace {
 
-using DefaultEnvTest = SessionTest;
+class DefaultEnvTest : public SessionTest {
+ protected:
+  const ScopedSwitches switches_{{"PLM_DefaultEnv", "B"}};
+};
 
 TEST_F(DefaultEnvTest, IdentifierFormReplacesTheDefaultForTheRestOfTheProcess) {
   Connect("PLM1", {"A", "B", "KDR"});

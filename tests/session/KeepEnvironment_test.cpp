@@ -8,7 +8,10 @@
 namespace xcad::test {
 namespace {
 
-using KeepEnvironmentTest = SessionTest;
+class KeepEnvironmentTest : public SessionTest {
+ protected:
+  const ScopedSwitches switches_{{"DoNotReleaseEnvBeforeGettingImposedEnv", "1"}};
+};
 
 TEST_F(KeepEnvironmentTest, ResolvedEnvironmentIsGivenBackOnceTheImposedOneIsHad) {
   Connect("PLM1", {"A", "B"});

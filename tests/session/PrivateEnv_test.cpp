@@ -7,7 +7,10 @@
 namespace xcad::test {
 namespace {
 
-using PrivateEnvTest = SessionTest;
+class PrivateEnvTest : public SessionTest {
+ protected:
+  const ScopedSwitches switches_{{"QTEST_IN", "1"}, {"PLM_privateCustoEnv", "PRIV"}};
+};
 
 TEST_F(PrivateEnvTest, ObjectFormMakesThePrivateEnvironmentCurrent) {
   Connect("PLM1", {"A", "KDR", "PRIV"});

@@ -7,10 +7,12 @@
 namespace xcad::test {
 namespace {
 
-using TestHarnessTest = SessionTest;
+class TestHarnessTest : public SessionTest {
+ protected:
+  const ScopedSwitches switches_{{"QTEST_IN", "1"}, {"PLM_privateCustoEnv", nullptr}};
+};
 
 TEST_F(TestHarnessTest, FallbackFailsWithoutPrivateEnvironment) {
-  ASSERT_EQ(std::getenv("PLM_privateCustoEnv"), nullptr);
   Connect("PLM1", {"A", "KDR"});
   EXPECT_EQ(ResolvedObject(), "<failed>");
   EXPECT_EQ(ResolvedIdentifier(), "<failed>");

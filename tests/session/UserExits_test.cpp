@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PLMIPSIUEHelpParamValues.h"
 #include "PLMIPSIUserExitManager.h"
 #include "PLMPSIAdditionalSessionHelpers.h"
@@ -123,7 +125,10 @@ class UserExitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder_.Path().empty());
+    // The folder for this process's switch, and for child processes through the environment.
     xcad::test::SetEnv("XCAD_SETTINGS_DIR", folder_.Path().c_str());
+    switches_.reset(
+        new xcad::test::ScopedSwitches({{"XCAD_SETTINGS_DIR", folder_.Path().c_str()}}));
     SetUpSession();
   }
 
@@ -148,6 +153,7 @@ class UserExitsTest : public ::testing::Test {
     VRNAdpSessionRegistry::Clear();
     xcad::platform::ResetRepositoriesForTesting();
     running_script = nullptr;
+    switches_.reset();
     EXPECT_EQ(script_.live, 0) << "customer objects leaked";
   }
 
@@ -232,6 +238,7 @@ class UserExitsTest : public ::testing::Test {
   }
 
   xcad::test::TempFolder folder_{"xcad-userexits-"};
+  std::unique_ptr<xcad::test::ScopedSwitches> switches_;
   ExitScript script_;
   PLMPSISessionHelpers* helpers_ = nullptr;
 };

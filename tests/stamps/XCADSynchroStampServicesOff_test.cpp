@@ -1,5 +1,5 @@
-// Stamp computation with generation switched off: "DONOTUSE_ENABLEXSSGEN" is not defined for
-// this executable (and the logger is on, to show that nothing is traced).
+// Stamp computation with generation switched off: "DONOTUSE_ENABLEXSSGEN" is not defined (and
+// the logger is on, to show that nothing is traced), and SetStampComputationEnabled.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +7,6 @@
 #include "StampTestSupport.h"
 #include "TestSupport.h"
 #include "XCADLogger.h"
-#include "VRNGetEnv.h"
 #include "VRNOmxJsonObject.h"
 #include "VRNOmxUTF8String.h"
 #include "XCADSynchroStampServices.h"
@@ -18,12 +17,10 @@ namespace {
 class StampGenerationOffTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (VRNGetEnv("DONOTUSE_ENABLEXSSGEN") != nullptr) {
-      GTEST_SKIP() << "DONOTUSE_ENABLEXSSGEN is defined in the environment of this run";
-    }
     xcad::test::DefineType("KDRInstance", VRNIType_var());
     xcad::test::DefineType("KDRRepInstance", VRNIType_var());
   }
+  const xcad::test::ScopedSwitches switches_{{"ActivateXCADLogger", "1"}};
   VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
 };
 
@@ -41,6 +38,31 @@ TEST_F(StampGenerationOffTest, BothComputationsFailSilentlyAndKeepTheStamp) {
   });
   EXPECT_EQ(output, "");
   EXPECT_EQ(stamp, "previous");
+}
+
+TEST_F(StampGenerationOffTest, AnExportedCallEnablesAndDisablesComputation) {
+  const std::map<VRNUnicodeString, VRNICkeParm_var> parameters = {
+      {"A", factory->CreateString("A", "x")}};
+  VRNUnicodeString stamp;
+  const char* before = xcad::test::HarnessVariable("DONOTUSE_ENABLEXSSGEN");
+  const std::string environment_before = before != nullptr ? before : "(unset)";
+  EXPECT_FALSE(XCADSynchroStampServices::IsStampComputationEnabled());
+  EXPECT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(parameters, stamp), E_FAIL);
+
+  XCADSynchroStampServices::SetStampComputationEnabled(true);
+  EXPECT_TRUE(XCADSynchroStampServices::IsStampComputationEnabled());
+  xcad::test::CaptureStdout([&] {
+    EXPECT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(parameters, stamp), S_OK);
+  });
+  EXPECT_EQ(stamp, xcad::test::DigestBase64("A:SET:x"));
+  const char* after = xcad::test::HarnessVariable("DONOTUSE_ENABLEXSSGEN");
+  EXPECT_EQ(after != nullptr ? after : "(unset)", environment_before) << "the environment changed";
+
+  XCADSynchroStampServices::SetStampComputationEnabled(false);
+  EXPECT_FALSE(XCADSynchroStampServices::IsStampComputationEnabled());
+  VRNUnicodeString kept("kept");
+  EXPECT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(parameters, kept), E_FAIL);
+  EXPECT_EQ(kept, "kept");
 }
 
 TEST_F(StampGenerationOffTest, CEDerivedStampsStillWork) {

@@ -1,6 +1,6 @@
-// Stamp computation traced ("ActivateXCADLogger" and "DONOTUSE_ENABLEXSSGEN" set for this
-// executable) in a process whose type dictionary lacks "KDRInstance" and "KDRRepInstance" until
-// the test defines them.
+// Stamp computation traced ("ActivateXCADLogger" and "DONOTUSE_ENABLEXSSGEN" defined), the first
+// test in a process whose type dictionary lacks "KDRInstance" and "KDRRepInstance" until it
+// defines them (CTest runs it in a process of its own).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,6 +19,8 @@ using xcad::test::SplitLines;
 
 // One test, so that the steps run in order: the instance types are absent first, then defined.
 TEST(StampTraceTest, AttributeFormNeedsBothInstanceTypes) {
+  const xcad::test::ScopedSwitches switches{{"DONOTUSE_ENABLEXSSGEN", "1"},
+                                            {"ActivateXCADLogger", "1"}};
   VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
   VRNITypeDictionary* types = VRNGlobalFunctions::GetTypeDictionary();
   VRNIType_var found;
@@ -50,6 +52,8 @@ TEST(StampTraceTest, AttributeFormNeedsBothInstanceTypes) {
 }
 
 TEST(StampTraceTest, TraceLinesCarryTheLabel) {
+  const xcad::test::ScopedSwitches switches{{"DONOTUSE_ENABLEXSSGEN", "1"},
+                                            {"ActivateXCADLogger", "1"}};
   VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
   const std::map<VRNUnicodeString, VRNICkeParm_var> parameters = {
       {"B", factory->CreateReal("B", 1.26)}, {"A", factory->CreateString("A", "x")}};

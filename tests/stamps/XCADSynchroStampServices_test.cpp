@@ -12,6 +12,7 @@
 #include <string>
 
 #include "StampTestSupport.h"
+#include "TestSupport.h"
 #include "VRNIInstance.h"
 #include "VRNIList.h"
 #include "VRNListValVRNICkeParm_var.h"
@@ -38,6 +39,8 @@ class StampTest : public ::testing::Test {
     return stamp;
   }
 
+  // Generation on, logger off.
+  const xcad::test::ScopedSwitches switches_{{"DONOTUSE_ENABLEXSSGEN", "1"}};
   VRNICkeVolatileFactory_var factory = VRNCkeGlobalFunctions::GetVolatileFactory();
   VRNCkeParmDictionary* parms = VRNCkeGlobalFunctions::GetParmDictionary();
   VRNIType_var kdr_instance, kdr_rep_instance, part_instance, part;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "PLMPSISessionHelpersInternal.h"
 #include "TestSupport.h"
 #include "VRNAdpSessionRegistry.h"
 #include "VRNOmx.h"
@@ -20,7 +22,10 @@ class SessionTest : public ::testing::Test {
   void SetUp() override {
     folder_ = MakeFreshFolder();
     ASSERT_FALSE(folder_.empty());
+    // The folder for this process's switch, and for child processes through the environment.
     SetEnv("XCAD_SETTINGS_DIR", folder_.c_str());
+    switches_.reset(new ScopedSwitches({{"XCAD_SETTINGS_DIR", folder_.c_str()}}));
+    xcad::session::ResetDefaultEnvironmentForTesting();
     xcad::platform::ResetRepositoriesForTesting();
     VRNAdpSessionRegistry::Clear();
     VRNOmx::SetErrorTraceHook([this](const VRNOmxErrorEntry& entry) { trace_.push_back(entry); });
@@ -30,6 +35,8 @@ class SessionTest : public ::testing::Test {
     VRNOmx::SetErrorTraceHook({});
     VRNAdpSessionRegistry::Clear();
     xcad::platform::ResetRepositoriesForTesting();
+    xcad::session::ResetDefaultEnvironmentForTesting();
+    switches_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -58,6 +65,7 @@ class SessionTest : public ::testing::Test {
   }
 
   std::string folder_;
+  std::unique_ptr<ScopedSwitches> switches_;
   std::vector<VRNOmxErrorEntry> trace_;
 };
 

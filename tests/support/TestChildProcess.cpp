@@ -90,10 +90,10 @@ bool RunTestInChildProcess(const std::string& test_name) {
   return status == 0 && reported;
 }
 
-bool IsChildProcess() { return std::getenv(kMarkerVariable) != nullptr; }
+bool IsChildProcess() { return HarnessVariable(kMarkerVariable) != nullptr; }
 
 void ReportChildSuccess() {
-  const char* marker = std::getenv(kMarkerVariable);
+  const char* marker = HarnessVariable(kMarkerVariable);
   if (marker == nullptr || ::testing::Test::HasFailure()) return;
   std::ofstream(marker, std::ios::binary) << "ok";
 }

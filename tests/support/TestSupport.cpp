@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <system_error>
 
 #include "PlatformBackendInternal.h"
+#include "XCADProcessSwitches.h"
 #include "HostTestSupport.h"
 
 namespace xcad::test {
@@ -73,18 +75,71 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+const char* HarnessVariable(const char* name) {
+  return xcad::backend::GetEnvironmentVariable(name);
+}
+
 std::string TestDataDir() {
-  const char* dir = std::getenv("XCAD_TEST_DATA");
+  const char* dir = HarnessVariable("XCAD_TEST_DATA");
   return dir != nullptr ? dir : "";
 }
 
 std::string ExamplesDir() {
-  const char* dir = std::getenv("XCAD_EXAMPLES");
+  const char* dir = HarnessVariable("XCAD_EXAMPLES");
   return dir != nullptr ? dir : "";
 }
 
 void SetEnv(const char* name, const char* value) {
   xcad::backend::SetEnvironmentVariable(name, value);
+}
+
+ScopedSwitches::ScopedSwitches(std::initializer_list<std::pair<const char*, const char*>> switches)
+    : saved_(xcad::system::CurrentSwitchValues()) {
+  xcad::system::SwitchValues values = saved_;
+  for (const auto& [name, text] : switches) {
+    bool known = false;
+    for (std::size_t i = 0; i < XCADProcessSwitches::Count(); ++i) {
+      known = known || std::string(XCADProcessSwitches::Get(i)->name) == name;
+    }
+    EXPECT_TRUE(known) << name << " is not a process switch";
+    values.Set(name, text);
+  }
+  xcad::system::InstallSwitchValuesForTesting(values);
+}
+
+ScopedSwitches::~ScopedSwitches() { xcad::system::InstallSwitchValuesForTesting(saved_); }
+
+namespace {
+
+// Installs its switches for the whole run: from before the first test to after the last.
+class SwitchesEnvironment : public ::testing::Environment {
+ public:
+  explicit SwitchesEnvironment(std::vector<std::pair<std::string, std::optional<std::string>>> s)
+      : switches_(std::move(s)) {}
+  void SetUp() override {
+    saved_ = xcad::system::CurrentSwitchValues();
+    xcad::system::SwitchValues values;
+    for (const auto& [name, text] : switches_) {
+      values.Set(name.c_str(), text ? text->c_str() : nullptr);
+    }
+    xcad::system::InstallSwitchValuesForTesting(values);
+  }
+  void TearDown() override { xcad::system::InstallSwitchValuesForTesting(saved_); }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> switches_;
+  xcad::system::SwitchValues saved_;
+};
+
+}  // namespace
+
+bool SwitchesForEveryTest(std::initializer_list<std::pair<const char*, const char*>> switches) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> copies;
+  for (const auto& [name, text] : switches) {
+    copies.emplace_back(name, text != nullptr ? std::optional<std::string>(text) : std::nullopt);
+  }
+  ::testing::AddGlobalTestEnvironment(new SwitchesEnvironment(std::move(copies)));
+  return true;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -30,6 +30,7 @@ HRESULT ComputeStringStamp(const std::vector<StringParameter>& parameters, std::
     map.emplace(key, parm);
   }
   VRNUnicodeString result;
+  XCADSynchroStampServices::SetStampComputationEnabled(true);
   const HRESULT status = XCADSynchroStampServices::ComputeXCADSynchroStamp(map, result);
   if (FAILED(status)) {
     error = "the library refused to compute the stamp";

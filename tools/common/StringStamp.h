@@ -19,7 +19,8 @@ using StringParameter = std::pair<std::string, std::optional<std::string>>;
 /// parameter marked unset, so that all have one type). A name given twice counts once, with its
 /// first value. On success `stamp` gets the bare stamp (UTF-8) and S_OK is returned; otherwise
 /// `error` says what failed and the library's status (or E_FAIL) is returned. Stamp computation
-/// needs "DONOTUSE_ENABLEXSSGEN" defined when the library was loaded.
+/// is enabled for the process first (XCADSynchroStampServices::SetStampComputationEnabled), so
+/// that neither the tool nor the module needs "DONOTUSE_ENABLEXSSGEN" in its environment.
 HRESULT ComputeStringStamp(const std::vector<StringParameter>& parameters, std::string& stamp,
                            std::string& error);
 

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "VRNCkeGlobalFunctions.h"
-#include "VRNGetEnv.h"
 #include "VRNICkeParm.h"
 #include "VRNICkeVolatileFactory.h"
 #include "VRNUnicodeString.h"
@@ -35,8 +34,8 @@ int main(int argc, char** argv) {
   std::printf("CE stamp:         %s\n", ce_stamp.ConvertToChar());
   std::printf("CE-derived stamp: %s\n", derived.ConvertToChar());
 
-  // The switch is read when the library is loaded; the environment still holds it now.
-  if (VRNGetEnv("DONOTUSE_ENABLEXSSGEN") == nullptr) {
+  // The switch is read when the library is loaded.
+  if (!XCADSynchroStampServices::IsStampComputationEnabled()) {
     std::printf("Map stamp:        not computed (define DONOTUSE_ENABLEXSSGEN to enable)\n");
     return 0;
   }

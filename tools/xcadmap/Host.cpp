@@ -113,8 +113,6 @@ bool ReadWholeInput(const std::string& path, std::uint64_t limit, std::string& t
 
 bool IsTerminal(int fd) { return IsTerminalFd(fd); }
 
-bool HasEnv(const char* name) { return std::getenv(name) != nullptr; }
-
 std::FILE* ResultStream() {
   PrepareStandardOutput();
   std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);

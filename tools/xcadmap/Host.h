@@ -1,5 +1,5 @@
 // The few services of the operating system that xcadmap needs: whole-file input, the standard
-// streams, environment variables, and starting the program again. Host.cpp holds what is common to
+// streams and environment variables. Host.cpp holds what is common to
 // every host; HostPosix.cpp and HostWindows.cpp hold the host-specific primitives, one of them
 // chosen by the build.
 #pragma once
@@ -28,12 +28,8 @@ bool IsTerminal(int fd);
 /// The program's arguments in UTF-8, whatever the host's own encoding of them.
 std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv);
 
-/// Sets an environment variable of the process (before the library first reads it).
-void SetEnv(const char* name, const char* value);
-/// Removes an environment variable of the process.
+/// Removes an environment variable of the process (before the library first reads it).
 void UnsetEnv(const char* name);
-/// True when the variable is defined, whatever its value.
-bool HasEnv(const char* name);
 
 /// Standard output set up for the results: binary (no line-ending translation) and fully
 /// buffered.
@@ -42,10 +38,5 @@ std::FILE* ResultStream();
 /// Opens `path` (UTF-8) for writing in binary mode, replacing what it held; null with errno set
 /// on failure.
 std::FILE* OpenForWriting(const std::string& path);
-
-/// Starts this program again with the same arguments and the current environment. Returns only
-/// when that fails, with the reason; on success the process becomes (or waits for and exits
-/// with the status of) the new one.
-std::string RestartSelf(int argc, char** argv);
 
 }  // namespace xcadmap::host

@@ -53,17 +53,6 @@ std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv) {
 
 std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
 
-void SetEnv(const char* name, const char* value) { setenv(name, value, 1); }
-
 void UnsetEnv(const char* name) { unsetenv(name); }
-
-std::string RestartSelf(int argc, char** argv) {
-  (void)argc;
-  std::cout.flush();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  execv("/proc/self/exe", argv);
-  return std::strerror(errno);
-}
 
 }  // namespace xcadmap::host

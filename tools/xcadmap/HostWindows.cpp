@@ -2,7 +2,6 @@
 // arguments converted to and from the system's UTF-16.
 #include <fcntl.h>
 #include <io.h>
-#include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
 #include <shellapi.h>
@@ -40,27 +39,6 @@ void Fill(const struct _stat64& status, FileInfo& info) {
   info.is_directory = (status.st_mode & _S_IFMT) == _S_IFDIR;
   info.is_regular = (status.st_mode & _S_IFMT) == _S_IFREG;
   info.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
-}
-
-// Quotes one argument the way the C runtime splits a command line again.
-std::wstring Quote(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
-    return argument;
-  }
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  out += L'"';
-  return out;
 }
 
 // The program's arguments as the system received them, in UTF-16.
@@ -118,28 +96,6 @@ std::FILE* OpenForWriting(const std::string& path) {
   return _wfopen(Wide(path.c_str()).c_str(), L"wb");
 }
 
-void SetEnv(const char* name, const char* value) { _putenv_s(name, value); }
-
 void UnsetEnv(const char* name) { _putenv_s(name, ""); }
-
-std::string RestartSelf(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::cout.flush();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  wchar_t path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return "cannot find the program's own file";
-  // The C runtime joins the arguments with spaces: quote those that need it.
-  std::vector<std::wstring> quoted;
-  for (const std::wstring& argument : WideArguments()) quoted.push_back(Quote(argument));
-  std::vector<const wchar_t*> arguments;
-  for (const std::wstring& argument : quoted) arguments.push_back(argument.c_str());
-  arguments.push_back(nullptr);
-  const intptr_t status = _wspawnv(_P_WAIT, path, arguments.data());
-  if (status < 0) return std::strerror(errno);
-  std::exit(static_cast<int>(status));
-}
 
 }  // namespace xcadmap::host

@@ -91,47 +91,6 @@ std::string FormatSize(std::uint64_t bytes) {
   return text;
 }
 
-bool ParseSize(std::string_view text, std::uint64_t& bytes) {
-  std::size_t at = 0;
-  std::uint64_t number = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    const std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
-    if (number > (UINT64_MAX - digit) / 10) return false;
-    number = number * 10 + digit;
-    ++at;
-  }
-  if (at == 0) return false;
-  std::string_view unit = text.substr(at);
-  int shift = 0;
-  if (!unit.empty()) {
-    switch (unit[0]) {
-      case 'k':
-      case 'K':
-        shift = 10;
-        break;
-      case 'm':
-      case 'M':
-        shift = 20;
-        break;
-      case 'g':
-      case 'G':
-        shift = 30;
-        break;
-      case 't':
-      case 'T':
-        shift = 40;
-        break;
-      default:
-        return false;
-    }
-    unit.remove_prefix(1);
-    if (unit != "" && unit != "B" && unit != "iB") return false;
-  }
-  if (shift > 0 && number > (UINT64_MAX >> shift)) return false;
-  bytes = number << shift;
-  return true;
-}
-
 namespace {
 
 // Edits between two words: insertions, deletions, substitutions and swaps of two neighbours

@@ -27,10 +27,6 @@ std::string DisplayName(const std::string& path);
 /// A byte count for people: "512 bytes", "1.5 KiB", "1 GiB".
 std::string FormatSize(std::uint64_t bytes);
 
-/// Reads "1024", "64K", "512M", "1G", "2GiB" (binary multiples) into `bytes`; false for anything
-/// else, or for a size that does not fit 64 bits.
-bool ParseSize(std::string_view text, std::uint64_t& bytes);
-
 /// The name of `names` closest to `typed` by edit distance when it is close enough to be a
 /// likely typo; empty otherwise.
 std::string Nearest(std::string_view typed, const std::vector<std::string>& names);

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Text.h"
+#include "XCADProcessSwitches.h"
 
 namespace xcadmap {
 namespace {
@@ -146,6 +147,26 @@ std::string BashCompletion(const CLI::App& app, const std::string& program) {
   script += "}\n";
   script += "complete -F " + function + " " + program + "\n";
   return script;
+}
+
+std::string SwitchesFooter() {
+  std::string text =
+      "Environment: the library's switches, each read once per process (xcadmap leaves\n"
+      "ActivateXCADLogger aside: --log shows the lines; DONOTUSE_ENABLEXSSGEN is not needed):";
+  for (std::size_t i = 0; i < XCADProcessSwitches::Count(); ++i) {
+    const XCADProcessSwitch* entry = XCADProcessSwitches::Get(i);
+    text += "\n  ";
+    text += entry->name;
+    text += " (";
+    text += entry->values;
+    text += "; read at ";
+    text += entry->read;
+    text += "; unset: ";
+    text += entry->default_value;
+    text += ")\n      ";
+    text += entry->effect;
+  }
+  return text;
 }
 
 }  // namespace xcadmap

@@ -18,6 +18,10 @@ std::vector<const CLI::App*> Commands(const CLI::App& app);
 /// program name, in their given order) hold a likely typo; empty otherwise.
 std::string Suggestion(const CLI::App& app, const std::vector<std::string>& arguments);
 
+/// The help's closing section: the library's process switches, from the library's own table,
+/// each with when it is read, what it takes, its default and what it does.
+std::string SwitchesFooter();
+
 /// A bash script that completes the commands, their options and file names for `program`.
 std::string BashCompletion(const CLI::App& app, const std::string& program);
 

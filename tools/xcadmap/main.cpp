@@ -15,13 +15,11 @@
 #include "Host.h"
 #include "Text.h"
 #include "Usage.h"
+#include "XCADProcessSwitches.h"
 
 namespace {
 
 constexpr const char* kLoggerSwitch = "ActivateXCADLogger";
-constexpr const char* kStampSwitch = "DONOTUSE_ENABLEXSSGEN";
-// Set in the environment of the restarted program, so that it never restarts again.
-constexpr const char* kRestartMarker = "XCADMAP_RESTARTED_FOR_STAMPS";
 
 constexpr const char* kDescription =
     "Makes stored XCAD mapping texts readable, checkable and comparable.\n"
@@ -41,6 +39,7 @@ int Run(int argc, char** argv) {
   app.require_subcommand(1);
   app.fallthrough();
   app.set_version_flag("--version", "xcadmap 1.0.0");
+  app.footer(xcadmap::SwitchesFooter());
   app.set_help_all_flag("--help-all", "Print this help with that of every command, and exit");
   bool log = false;
   app.add_flag("--log", log,
@@ -226,7 +225,8 @@ int Run(int argc, char** argv) {
   }
 
   xcadmap::Context context;
-  if (!max_input_text.empty() && !xcadmap::ParseSize(max_input_text, context.max_input)) {
+  if (!max_input_text.empty() &&
+      !XCADProcessSwitches::ParseSize(max_input_text.c_str(), context.max_input)) {
     std::fprintf(stderr, "xcadmap: --max-input: not a size: '%s' (examples: 1048576, 512M, 4G)\n",
                  xcadmap::QuoteName(max_input_text).c_str());
     return xcadmap::kExitError;
@@ -240,22 +240,7 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "xcadmap: stamp: %s\n", error.c_str());
       return xcadmap::kExitError;
     }
-    // The library reads the generation switch when it is loaded: a process that started
-    // without it starts again with it.
-    if (!xcadmap::host::HasEnv(kStampSwitch)) {
-      if (xcadmap::host::HasEnv(kRestartMarker)) {
-        std::fprintf(stderr, "xcadmap: stamp: stamp computation stays disabled after a restart\n");
-        return xcadmap::kExitError;
-      }
-      xcadmap::host::SetEnv(kStampSwitch, "1");
-      xcadmap::host::SetEnv(kRestartMarker, "1");
-      const std::string reason = xcadmap::host::RestartSelf(argc, argv);
-      std::fprintf(stderr, "xcadmap: stamp: cannot restart to enable stamp computation: %s\n",
-                   reason.c_str());
-      return xcadmap::kExitError;
-    }
   }
-  xcadmap::host::UnsetEnv(kRestartMarker);
 
   // The logger reads its switch on its first use, which comes after this point. Without --log
   // it stays off, so that reads take the library's fast path and nothing reaches standard

@@ -158,7 +158,7 @@ constexpr char kChildKeyVariable[] = "XCAD_TEST_CHILD_KEY";
 
 TEST(RepositorySharingChild, SavesItsKeyManyTimes) {
   if (!IsChildProcess()) GTEST_SKIP() << "runs only as a child of RepositorySharingTest";
-  const char* key = std::getenv(kChildKeyVariable);
+  const char* key = HarnessVariable(kChildKeyVariable);
   ASSERT_NE(key, nullptr);
   VRNSysSettingRepository* settings = VRNSysSettingRepository::GetRepository("Shared", 0);
   ASSERT_NE(settings, nullptr);
@@ -191,7 +191,7 @@ TEST(RepositorySharingChild, SavesUntilKilled) {
 // must fail and leave the file as it was. XCAD_TEST_CHILD_KEY says which refusal to set up.
 TEST(RepositorySharingChild, SaveIsRefusedByTheDisk) {
   if (!IsChildProcess()) GTEST_SKIP() << "runs only as a child of RepositorySharingTest";
-  const std::string refusal = std::getenv(kChildKeyVariable);
+  const std::string refusal = HarnessVariable(kChildKeyVariable);
   if (refusal == "file-size") {
     ASSERT_TRUE(host::LimitFileSize(4096));
   } else {
@@ -199,7 +199,8 @@ TEST(RepositorySharingChild, SaveIsRefusedByTheDisk) {
   }
   VRNSysSettingRepository* settings = VRNSysSettingRepository::GetRepository("Refused", 0);
   ASSERT_NE(settings, nullptr);
-  const std::string path = backend::JoinPath(std::getenv("XCAD_SETTINGS_DIR"), "Refused.settings");
+  const std::string path =
+      backend::JoinPath(HarnessVariable("XCAD_SETTINGS_DIR"), "Refused.settings");
   const std::string before = ReadFile(path);
   ASSERT_FALSE(before.empty());
   const VRNUnicodeString value(std::string(100000, 'n'));

@@ -31,37 +31,6 @@ TEST(XcadmapText, JsonQuoteEscapesWhatJsonRequires) {
   EXPECT_EQ(JsonQuote(std::string("nul\0end", 7)), "\"nul\\u0000end\"");
 }
 
-TEST(XcadmapText, ParseSizeTakesBinarySuffixes) {
-  const struct {
-    const char* text;
-    bool ok;
-    std::uint64_t bytes;
-  } cases[] = {
-      {"0", true, 0},
-      {"1024", true, 1024},
-      {"64K", true, 65536},
-      {"1M", true, 1 << 20},
-      {"1G", true, 1ull << 30},
-      {"2GiB", true, 2ull << 30},
-      {"3gb", false, 0},
-      {"1T", true, 1ull << 40},
-      {"", false, 0},
-      {"G", false, 0},
-      {"-1", false, 0},
-      {"1.5G", false, 0},
-      {"18446744073709551615", true, UINT64_MAX},
-      {"18446744073709551616", false, 0},
-      {"17179869184G", false, 0},
-  };
-  for (const auto& c : cases) {
-    std::uint64_t bytes = 7;
-    EXPECT_EQ(ParseSize(c.text, bytes), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(bytes, c.bytes) << c.text;
-    }
-  }
-}
-
 TEST(XcadmapText, NearestFindsLikelyTypos) {
   const std::vector<std::string> commands = {"show", "check", "find", "pack", "unpack", "diff"};
   EXPECT_EQ(Nearest("shwo", commands), "show");

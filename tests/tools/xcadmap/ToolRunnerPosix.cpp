@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "ToolRunner.h"
 
 extern char** environ;
@@ -23,7 +24,7 @@ namespace xcadmap_test {
 int ProcessId() { return static_cast<int>(getpid()); }
 
 std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
+  const char* path = xcad::test::HarnessVariable("PATH");
   std::string list = path != nullptr ? path : "/usr/bin:/bin";
   std::size_t start = 0;
   while (start <= list.size()) {

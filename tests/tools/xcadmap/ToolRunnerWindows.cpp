@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport.h"
 #include "ToolRunner.h"
 
 namespace xcadmap_test {
@@ -62,7 +63,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   // The child inherits this process's streams and environment: set both up around the spawn.
   std::vector<std::pair<std::string, std::string>> saved_env;
   auto set_env = [&saved_env](const std::string& name, const char* value) {
-    const char* old = std::getenv(name.c_str());
+    const char* old = xcad::test::HarnessVariable(name.c_str());
     saved_env.emplace_back(name, old != nullptr ? old : "");
     _putenv_s(name.c_str(), value);
   };

@@ -23,12 +23,12 @@ struct Outcome {
 };
 
 inline std::string Tool() {
-  const char* tool = std::getenv("XCADMAP");
+  const char* tool = xcad::test::HarnessVariable("XCADMAP");
   return tool != nullptr ? tool : "";
 }
 
 inline std::string Data(const std::string& name) {
-  const char* dir = std::getenv("XCADMAP_DATA");
+  const char* dir = xcad::test::HarnessVariable("XCADMAP_DATA");
   return std::string(dir != nullptr ? dir : ".") + "/" + name;
 }
 
@@ -47,8 +47,7 @@ inline void WriteFile(const std::string& path, const std::string& content) {
 
 // Variables that change what the library does; each run starts without them.
 inline const char* const kControlledVariables[] = {"ActivateXCADLogger", "DONOTUSE_ENABLEXSSGEN",
-                                                   "RollBackMappingVersion",
-                                                   "XCADMAP_RESTARTED_FOR_STAMPS"};
+                                                   "RollBackMappingVersion"};
 
 // With XCADMAP_JSON_OUTPUTS naming a folder, every machine output of a run (the standard output
 // of a command given --json or --json-lines) is kept there as COMMAND-N.json or COMMAND-N.jsonl,

@@ -2,6 +2,9 @@
 // examples, and checks its exit status and fragments of what it prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "TestSupport.h"
 #include "ToolRunner.h"
 #include "ToolTest.h"
+#include "XCADProcessSwitches.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
@@ -359,14 +363,42 @@ TEST_F(XcadmapCliTest, StampCommands) {
   EXPECT_NE(RunTool({"stamp", "A=xyz", "B="}).out, ab.out);
   const Outcome enabled = RunTool({"stamp", "A=xyz", "B"}, "", {"DONOTUSE_ENABLEXSSGEN=1"});
   EXPECT_EQ(enabled.out, ab.out);
-  // A restarted program that still lacks the switch stops instead of restarting again.
-  Expect({{"stamp", "A=xyz"},
-          2,
-          {},
-          {"stamp computation stays disabled"},
-          {},
-          "",
-          {"XCADMAP_RESTARTED_FOR_STAMPS=1"}});
+  // The marker of the restart the tool once made changes nothing: it runs once, as it is.
+  const Outcome marked = RunTool({"stamp", "A=xyz", "B"}, "", {"XCADMAP_RESTARTED_FOR_STAMPS=1"});
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  EXPECT_EQ(marked.out, ab.out);
+}
+
+// The tool runs in one process: no source of it starts a program (itself included), so that
+// enabling stamps or anything else never takes a restart.
+TEST(XcadmapSources, NoneStartsAProcess) {
+  const std::regex starts_process(
+      R"(\b(exec[lv]p?e?|_w?spawn\w*|posix_spawnp?|v?fork|CreateProcess\w*|ShellExecute\w*|)"
+      R"(_?w?popen|system|RestartSelf)\()");
+  if (!std::filesystem::is_directory(XCADMAP_SOURCE_DIR)) GTEST_SKIP() << "no sources here";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(XCADMAP_SOURCE_DIR)) {
+    const std::string text = xcad::test::ReadFile(entry.path().string());
+    ++files;
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(text, found, starts_process))
+        << entry.path().filename().string() << ": " << found.str();
+  }
+  EXPECT_GT(files, 10);
+}
+
+// The help ends with the library's process switches, every one of its table.
+TEST_F(XcadmapCliTest, HelpListsTheProcessSwitches) {
+  const Outcome help = RunTool({"--help"});
+  ASSERT_EQ(help.status, 0);
+  ASSERT_GT(XCADProcessSwitches::Count(), 10u);
+  for (std::size_t i = 0; i < XCADProcessSwitches::Count(); ++i) {
+    const XCADProcessSwitch* entry = XCADProcessSwitches::Get(i);
+    EXPECT_NE(help.out.find(std::string("\n  ") + entry->name + " (" + entry->values),
+              std::string::npos)
+        << entry->name;
+    EXPECT_NE(help.out.find(entry->effect), std::string::npos) << entry->name;
+  }
 }
 
 TEST_F(XcadmapCliTest, BundledExamples) {
@@ -704,7 +736,7 @@ TEST_F(XcadmapCliTest, CompletionScriptSourcedByBash) {
 // The man page is made from --help at build time: it renders, and every option of --help-all is
 // in it.
 TEST_F(XcadmapCliTest, ManPageRendersAndFollowsHelp) {
-  const char* page = std::getenv("XCADMAP_MAN_PAGE");
+  const char* page = xcad::test::HarnessVariable("XCADMAP_MAN_PAGE");
   const std::string man = xcadmap_test::FindProgram("man");
   if (page == nullptr || man.empty() || xcad::test::ReadFile(page).empty()) {
     GTEST_SKIP() << "no man page built, or no man program";

@@ -16,7 +16,7 @@ using namespace xcadmap_test;
 
 // The browser: the setting XCADMAP_CHROMIUM, else chromium on PATH.
 std::string Chromium() {
-  const char* setting = std::getenv("XCADMAP_CHROMIUM");
+  const char* setting = xcad::test::HarnessVariable("XCADMAP_CHROMIUM");
   if (setting != nullptr && *setting != '\0') return setting;
   for (const char* name : {"chromium", "chromium-browser"}) {
     const std::string found = FindProgram(name);

@@ -1,13 +1,13 @@
-// The compressor's level as chosen by "XCAD_COMPRESSION_LEVEL", which is read once per process:
-// each run of this program has the variable set by CTest, and XCAD_EXPECTED_LEVEL names the
-// level whose streams it must write.
+// The compressor's level as chosen by "XCAD_COMPRESSION_LEVEL": the streams are those of the
+// level chosen, and a text that is not a level keeps level 1 with one line on the error trace.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "BackendCodecsInternal.h"
+#include "TestSupport.h"
+#include "VRNOmx.h"
 #include "VRNSysCompress.h"
 
 namespace {
@@ -46,10 +46,32 @@ Bytes AtLevel(int level, const std::string& text) {
 }
 
 TEST(CompressionLevelTest, StreamsAreThoseOfTheChosenLevel) {
-  const char* expected = std::getenv("XCAD_EXPECTED_LEVEL");
-  ASSERT_NE(expected, nullptr);
+  struct Case {
+    const char* value;  // null: unset
+    int level;
+    bool reported;  // one line on the error trace says the value is ignored
+  };
+  const Case cases[] = {
+      {"12", 12, false}, {"7", 7, false}, {"7x", 1, true}, {"0", 1, true},
+      {"13", 1, true},   {" 5", 1, true}, {"", 1, false},  {nullptr, 1, false},
+  };
   const std::string text = SampleText();
-  EXPECT_EQ(Platform(text), AtLevel(std::atoi(expected), text));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
+    const xcad::test::ScopedSwitches switches({{"XCAD_COMPRESSION_LEVEL", c.value}});
+    std::vector<std::string> lines;
+    VRNOmx::SetErrorTraceHook([&](const VRNOmxErrorEntry& entry) { lines.push_back(entry.text); });
+    EXPECT_EQ(Platform(text), AtLevel(c.level, text));
+    EXPECT_EQ(Platform(text), AtLevel(c.level, text));  // reported once only
+    VRNOmx::SetErrorTraceHook({});
+    if (c.reported) {
+      EXPECT_EQ(lines, std::vector<std::string>{"XCAD_COMPRESSION_LEVEL=\"" + std::string(c.value) +
+                                                "\" ignored: not a level from 1 to 12; in "
+                                                "effect: 1"});
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "XCADMappingLimitsInternal.h"
+#include "XCADProcessSwitchesInternal.h"
 
 namespace {
 
-TEST(MappingLimitParseTest, TextsOfLimitVariables) {
+TEST(LengthLimitParseTest, TextsOfLimitVariables) {
   constexpr int kMax = std::numeric_limits<std::int32_t>::max();
   const struct {
     const char* text;
@@ -31,7 +31,7 @@ TEST(MappingLimitParseTest, TextsOfLimitVariables) {
       {"-99999999999999999999", 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(xcad::mapping::ParseLengthLimit(c.text), c.limit)
+    EXPECT_EQ(xcad::system::ParseLengthLimit(c.text), c.limit)
         << (c.text != nullptr ? c.text : "(null)");
   }
 }

@@ -56,6 +56,7 @@ set(XCAD_PUBLIC_HEADERS
   diagnostics/XCADLogger.h
   stamps/XCADSynchroStampServices.h
   stamps/XCADXSSVersioning.h
+  mapping/XCADMappingDiff.h
   mapping/XCADMappingInstance.h
   mapping/XCADMappingObject.h
   mapping/XCADMappingPrivateInstance.h

@@ -13,17 +13,18 @@
 
 #include <cstdio>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "MappingDiff.h"
 #include "StringStamp.h"
 #include "VRNBaseUnknown.h"
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
+#include "XCADMappingDiff.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingPrivateInstance.h"
@@ -372,6 +373,95 @@ py::str MapStamp(const std::map<std::string, std::optional<std::string>>& parame
   return ToPython(VRNUnicodeString(std::move(stamp)));
 }
 
+// ---- Comparison --------------------------------------------------------------------------
+
+// A changed field's value as the Python type it has in mapping texts.
+py::object FieldValue(XCADMappingDiff::Field field, const VRNUnicodeString& value) {
+  if (field == XCADMappingDiff::Field::kIsLocal) return py::bool_(value.Utf8() == "true");
+  if (field == XCADMappingDiff::Field::kStampVersion) return py::int_(std::stoi(value.Utf8()));
+  return ToPython(value);
+}
+
+py::list EntryList(const std::vector<XCADMappingDiff::Entry>& entries, bool instance) {
+  py::list list;
+  for (const auto& entry : entries) {
+    py::dict item;
+    item["xCADId"] = ToPython(entry.xcadId);
+    if (instance) item["reference"] = ToPython(entry.reference);
+    list.append(item);
+  }
+  return list;
+}
+
+py::dict CountsDict(const XCADMappingDiff::Counts& counts) {
+  py::dict dict;
+  dict["added"] = counts.added;
+  dict["removed"] = counts.removed;
+  dict["changed"] = counts.changed;
+  dict["renamed"] = counts.renamed;
+  dict["moved"] = counts.moved;
+  dict["ambiguous"] = counts.ambiguous;
+  return dict;
+}
+
+// The comparison as the dict that xcadmap diff --json prints (same keys, same order, same
+// values), built from the library's changes; "old" and "new" are the names given (None stays
+// None).
+py::dict DiffDict(XCADMappingTable& before, XCADMappingTable& after, py::object old_name,
+                  py::object new_name) {
+  using Kind = XCADMappingDiff::Kind;
+  XCADMappingDiff diff;
+  if (FAILED(XCADMappingDiff::Compare(before, after, diff))) throw std::bad_alloc();
+  py::dict result;
+  result["old"] = old_name;
+  result["new"] = new_name;
+  py::dict versions;
+  versions["old"] = diff.GetOldVersion();
+  versions["new"] = diff.GetNewVersion();
+  result["versions"] = versions;
+  py::list differences;
+  for (const auto& change : diff.GetChanges()) {
+    const bool instance = change.object == XCADMappingDiff::Object::kInstance;
+    py::dict item;
+    item["change"] = XCADMappingDiff::KindName(change.kind);
+    item["object"] = XCADMappingDiff::ObjectName(change.object);
+    if (instance) item["reference"] = ToPython(change.reference);
+    item["xCADId"] = ToPython(change.xcadId);
+    if (change.kind == Kind::kRenamed || !change.from.Utf8().empty()) {
+      item["from"] = ToPython(change.from);
+    }
+    if (change.kind == Kind::kMoved) item["fromReference"] = ToPython(change.fromReference);
+    if (!change.fields.empty()) {
+      py::dict fields;
+      for (const auto& field : change.fields) {
+        py::dict values;
+        values["old"] = FieldValue(field.field, field.oldValue);
+        values["new"] = FieldValue(field.field, field.newValue);
+        fields[XCADMappingDiff::FieldName(field.field)] = values;
+      }
+      item["fields"] = fields;
+    }
+    if (change.kind == Kind::kAmbiguous) {
+      item["old"] = EntryList(change.oldEntries, instance);
+      item["new"] = EntryList(change.newEntries, instance);
+    }
+    differences.append(item);
+  }
+  result["differences"] = differences;
+  py::dict summary;
+  summary["references"] = CountsDict(diff.GetCounts(XCADMappingDiff::Object::kReference));
+  summary["instances"] = CountsDict(diff.GetCounts(XCADMappingDiff::Object::kInstance));
+  py::dict field_counts;
+  for (int f = 0; f < XCADMappingDiff::kFieldCount; ++f) {
+    const auto field = static_cast<XCADMappingDiff::Field>(f);
+    field_counts[XCADMappingDiff::FieldName(field)] = diff.GetFieldCount(field);
+  }
+  summary["fields"] = field_counts;
+  result["summary"] = summary;
+  result["equal"] = diff.IsEqual();
+  return result;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_xcadsession, module) {
@@ -527,17 +617,9 @@ PYBIND11_MODULE(_xcadsession, module) {
 
   module.def("_load", &LoadText, py::arg("text"),
              "Reads a mapping text (str or bytes) into a new Table; raises MappingError.");
-  module.def(
-      "_diff_json",
-      [](XCADMappingTable& before, XCADMappingTable& after, const std::string& old_name,
-         const std::string& new_name) {
-        std::string json;
-        xcadtools::WriteTableDiff(before, after, old_name, new_name, xcadtools::DiffFormat::kJson,
-                                  [&json](std::string_view piece) { json += piece; });
-        return ToPython(VRNUnicodeString(std::move(json)));
-      },
-      py::arg("old"), py::arg("new"), py::arg("old_name"), py::arg("new_name"),
-      "The differences of two tables as the JSON text that xcadmap diff --json prints.");
+  module.def("_diff", &DiffDict, py::arg("old"), py::arg("new"), py::arg("old_name"),
+             py::arg("new_name"),
+             "The comparison of two tables as the dict of diff(), with the names given.");
   module.def("ce_stamp", &CeStamp, py::arg("ce_stamp"),
              "The stamp derived from a CE stamp, in its \"V0XSS:\" form (str). The CE stamp is "
              "taken whole: a wrapper such as \"CESv1(x'...')\" is part of it.");

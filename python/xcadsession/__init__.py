@@ -28,7 +28,6 @@ element and position at fault.
 """
 
 import collections.abc as _abc
-import json as _json
 import os as _os
 
 # stamp() enables the library's stamp computation through the library's own call: the
@@ -127,24 +126,21 @@ def diff(old, new, old_name=None, new_name=None):
     """Compare two tables; returns the dict that ``xcadmap diff --json`` prints for them.
 
     `old` and `new` are Tables, or paths (str or os.PathLike) of mapping texts, which are read
-    with load_file(); to compare texts, load() them first. References are matched by XCAD
-    identifier, instances by XCAD identifier within their reference. The dict holds "old" and
-    "new" (`old_name` and `new_name`, by default the paths given, or None for a Table),
-    "versions" ({"old", "new"}: the format versions read), "differences" (a list of
-    {"change": "added"|"removed"|"changed", "object": "reference"|"instance", "reference" (for
-    an instance), "xCADId", "fields": {NAME: {"old", "new"}} (for a change)}), "summary"
-    (counts by object and change) and "equal" (bool; the versions are no difference).
+    with load_file(); to compare texts, load() them first. An entry is the same entry when its
+    XCAD identifier or its PLM (Tesmo) identifier is the same, as the table itself tells
+    entries apart. The dict (typed by the stubs as ``Diff``) holds "old" and "new" (`old_name`
+    and `new_name`, by default the paths given, or None for a Table), "versions" ({"old",
+    "new"}: the format versions read), "differences" (a list of {"change": "added" | "removed"
+    | "changed" | "renamed" | "moved" | "ambiguous", "object": "reference" | "instance",
+    "reference" (for an instance: the reference that holds it), "xCADId", "from" (renamed: the
+    old XCAD identifier), "fromReference" (moved: the reference that held it), "fields":
+    {NAME: {"old", "new"}} (when fields differ), "old"/"new" (ambiguous: the entries
+    involved)}), "summary" (counts by object and kind, and by field) and "equal" (bool; the
+    versions are no difference).
     """
     before, old_name = _as_table(old, old_name)
     after, new_name = _as_table(new, new_name)
-    result = _json.loads(
-        _xcadsession._diff_json(
-            before, after, "" if old_name is None else old_name, "" if new_name is None else new_name
-        )
-    )
-    result["old"] = old_name
-    result["new"] = new_name
-    return result
+    return _xcadsession._diff(before, after, old_name, new_name)
 
 
 def stamp(params):

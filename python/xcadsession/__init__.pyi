@@ -1,7 +1,7 @@
 """Type stubs of the xcadsession package."""
 
 import os
-from typing import Any, Iterator, Mapping, Optional, Sequence, Union, overload
+from typing import Iterator, Literal, Mapping, NotRequired, Optional, Sequence, TypedDict, Union, overload
 
 __version__: str
 CURRENT_VERSION: int
@@ -115,11 +115,91 @@ class Table:
 
 def load(text: Union[str, bytes, bytearray, memoryview]) -> Table: ...
 def load_file(path: _Path) -> Table: ...
+# The dict of diff(), key for key what ``xcadmap diff --json`` prints. For type checkers only:
+# import these names under ``typing.TYPE_CHECKING``.
+
+class DiffVersions(TypedDict):
+    old: int
+    new: int
+
+class DiffTextChange(TypedDict):
+    old: str
+    new: str
+
+class DiffFlagChange(TypedDict):
+    old: bool
+    new: bool
+
+class DiffNumberChange(TypedDict):
+    old: int
+    new: int
+
+DiffFields = TypedDict(
+    "DiffFields",
+    {
+        "TesmoId": NotRequired[DiffTextChange],
+        "RefId": NotRequired[DiffTextChange],
+        "IsLocal": NotRequired[DiffFlagChange],
+        "XCADSynchroStamp": NotRequired[DiffTextChange],
+        "XSSVersion": NotRequired[DiffNumberChange],
+        "CustomData": NotRequired[DiffTextChange],
+    },
+)
+
+# One entry of an ambiguous pairing; "reference" for instances.
+DiffEntry = TypedDict("DiffEntry", {"xCADId": str, "reference": NotRequired[str]})
+
+DiffKind = Literal["added", "removed", "changed", "renamed", "moved", "ambiguous"]
+
+DiffChange = TypedDict(
+    "DiffChange",
+    {
+        "change": DiffKind,
+        "object": Literal["reference", "instance"],
+        "reference": NotRequired[str],
+        "xCADId": str,
+        "from": NotRequired[str],
+        "fromReference": NotRequired[str],
+        "fields": NotRequired[DiffFields],
+        "old": NotRequired[list[DiffEntry]],
+        "new": NotRequired[list[DiffEntry]],
+    },
+)
+
+class DiffCounts(TypedDict):
+    added: int
+    removed: int
+    changed: int
+    renamed: int
+    moved: int
+    ambiguous: int
+
+class DiffFieldCounts(TypedDict):
+    TesmoId: int
+    RefId: int
+    IsLocal: int
+    XCADSynchroStamp: int
+    XSSVersion: int
+    CustomData: int
+
+class DiffSummary(TypedDict):
+    references: DiffCounts
+    instances: DiffCounts
+    fields: DiffFieldCounts
+
+class Diff(TypedDict):
+    old: Optional[str]
+    new: Optional[str]
+    versions: DiffVersions
+    differences: list[DiffChange]
+    summary: DiffSummary
+    equal: bool
+
 def diff(
     old: Union[Table, _Path],
     new: Union[Table, _Path],
     old_name: Optional[str] = None,
     new_name: Optional[str] = None,
-) -> dict[str, Any]: ...
+) -> Diff: ...
 def ce_stamp(ce_stamp: str) -> str: ...
 def stamp(params: Mapping[str, Optional[str]]) -> str: ...

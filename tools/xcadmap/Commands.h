@@ -65,8 +65,8 @@ int RunCheck(Context& context, const std::vector<std::string>& paths, bool json,
 int RunFind(Context& context, const std::string& path, const std::vector<std::string>& ids);
 int RunPack(Context& context, const std::string& path);
 int RunUnpack(Context& context, const std::string& path);
-int RunDiff(Context& context, const std::string& old_path, const std::string& new_path,
-            DiffForm form);
+/// `arguments`: OLD NEW, or the 7 or 9 arguments of git's external diff driver.
+int RunDiff(Context& context, const std::vector<std::string>& arguments, DiffForm form);
 /// One path: the table; two: the differences. `output` "-" (or empty) is standard output.
 int RunReport(Context& context, const std::vector<std::string>& paths, const std::string& output);
 int RunStampFromCe(Context& context, const std::string& ce_stamp);

@@ -110,20 +110,27 @@ int Run(int argc, char** argv) {
 
   std::string diff_old;
   std::string diff_new;
+  std::vector<std::string> diff_git;
   bool diff_json = false;
   bool diff_stat = false;
   bool diff_quiet = false;
   CLI::App* diff = app.add_subcommand(
       "diff",
-      "Compare two texts as tables: references and instances added, removed and "
-      "changed, matched by XCAD identifier (instances within their reference). Exit 0 "
-      "when the tables are equal, 1 when they differ");
+      "Compare two texts as tables: references and instances added, removed, changed, "
+      "renamed (same PLM identifier, new XCAD identifier) and moved (an instance under "
+      "another reference); an entry is the same entry when its XCAD or its PLM identifier "
+      "is, and a pairing that this leaves ambiguous is reported as such. Exit 0 when the "
+      "tables are equal, 1 when they differ. Given the 7 (or 9) arguments with which git "
+      "runs an external diff driver, it compares the two files git names and exits 0");
   diff->add_option("OLD", diff_old, "Mapping text of the old state")->required();
   diff->add_option("NEW", diff_new, "Mapping text of the new state")->required();
+  diff->add_option("GIT-ARGS", diff_git,
+                   "The rest of git's external diff arguments (PATH OLD-FILE OLD-HEX "
+                   "OLD-MODE NEW-FILE NEW-HEX NEW-MODE [NEW-PATH INFO])");
   CLI::Option* json_option =
       diff->add_flag("--json", diff_json, "Write the differences as one JSON object, for scripts");
   CLI::Option* stat_option = diff->add_flag(
-      "--stat", diff_stat, "Print only the counts of what was added, removed and changed");
+      "--stat", diff_stat, "Print only the counts: by object and kind, and by changed field");
   CLI::Option* quiet_option = diff->add_flag(
       "-q,--quiet", diff_quiet, "Print nothing: the exit status alone tells equal or not");
   json_option->excludes(stat_option)->excludes(quiet_option);
@@ -269,7 +276,9 @@ int Run(int argc, char** argv) {
   } else if (unpack->parsed()) {
     status = xcadmap::RunUnpack(context, unpack_file);
   } else if (diff->parsed()) {
-    status = xcadmap::RunDiff(context, diff_old, diff_new,
+    std::vector<std::string> diff_arguments = {diff_old, diff_new};
+    diff_arguments.insert(diff_arguments.end(), diff_git.begin(), diff_git.end());
+    status = xcadmap::RunDiff(context, diff_arguments,
                               diff_json    ? xcadmap::DiffForm::kJson
                               : diff_stat  ? xcadmap::DiffForm::kStat
                               : diff_quiet ? xcadmap::DiffForm::kQuiet

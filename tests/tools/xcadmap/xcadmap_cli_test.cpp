@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "DiffCases.h"
 #include "TestSupport.h"
 #include "ToolRunner.h"
 #include "ToolTest.h"
@@ -21,6 +22,7 @@
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
+#include "VRNOmxKeyString.h"
 #include "VRNOmxUTF8String.h"
 #include "XCADLogger.h"
 #include "XCADMappingParser.h"
@@ -310,12 +312,123 @@ TEST_F(XcadmapCliTest, DiffListsAddedRemovedAndChanged) {
         "{\"change\": \"changed\", \"object\": \"instance\", \"reference\": \"Assembly1\", "
         "\"xCADId\": \"Inst1\", \"fields\": {\"TesmoId\": {\"old\": \"T-I-1\", \"new\": "
         "\"T-I-1b\"}, \"XSSVersion\": {\"old\": 3, \"new\": 1}}}",
-        "\"summary\": {\"references\": {\"added\": 1, \"removed\": 1, \"changed\": 1}",
+        "\"summary\": {\"references\": {\"added\": 1, \"removed\": 1, \"changed\": 1, "
+        "\"renamed\": 0, \"moved\": 0, \"ambiguous\": 0}",
         "\"equal\": false\n}\n"}},
       {{"diff", "--json", Data("v12_small.json"), Data("v12_small.json")},
        0,
        {"\"differences\": [],", "\"equal\": true"}},
       {{"diff", Data("v8_small.json"), Data("v8_small.json")}, 0, {"no differences"}},
+  };
+  for (const CliCase& c : cases) Expect(c);
+}
+
+// "differences: ..." and "fields: ..." lines as --stat writes them for a case's expected kinds
+// and fields, built from the case table alone.
+std::string ExpectedStat(const xcad::test::DiffCase& c) {
+  if (c.kinds.empty()) return "no differences\n";
+  std::string text = "differences:";
+  for (const char* object : {"reference", "instance"}) {
+    std::string counts;
+    for (const char* kind : {"renamed", "moved", "added", "removed", "changed", "ambiguous"}) {
+      const auto n = std::count(c.kinds.begin(), c.kinds.end(), std::string(object) + "." + kind);
+      if (n > 0) counts += (counts.empty() ? " " : ", ") + std::to_string(n) + " " + kind;
+    }
+    text += std::string(object[0] == 'r' ? " references" : "; instances") +
+            (counts.empty() ? " none" : counts);
+  }
+  text += "\n";
+  if (!c.fields.empty()) {
+    // Cases change each field at most once, so the order is that of the fields.
+    std::string fields;
+    for (const char* field :
+         {"TesmoId", "RefId", "IsLocal", "XCADSynchroStamp", "XSSVersion", "CustomData"}) {
+      if (std::count(c.fields.begin(), c.fields.end(), field) == 0) continue;
+      const std::string name = std::string(field) == "XCADSynchroStamp" ? "stamp"
+                               : std::string(field) == "XSSVersion"     ? "stamp version"
+                                                                        : field;
+      fields += (fields.empty() ? "fields: 1 " : ", 1 ") + name;
+    }
+    text += fields + "\n";
+  }
+  return text;
+}
+
+// The table of cases gives the same kinds and fields in the text, in --stat and in --json.
+TEST_F(XcadmapCliTest, DiffCasesAgreeInEveryForm) {
+  const std::vector<xcad::test::DiffCase> cases = xcad::test::ReadDiffCases();
+  ASSERT_GE(cases.size(), 7u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = c.kinds.empty() ? 0 : 1;
+    const Outcome text = RunTool({"diff", c.old_path, c.new_path});
+    EXPECT_EQ(text.status, status) << text.err;
+    for (const std::string& line : c.text) {
+      EXPECT_NE(text.out.find(line + "\n"), std::string::npos) << line << "\n" << text.out;
+    }
+    const Outcome stat = RunTool({"diff", "--stat", c.old_path, c.new_path});
+    EXPECT_EQ(stat.status, status);
+    EXPECT_EQ(stat.out, ExpectedStat(c));
+    // The text is one line per change followed by the --stat lines.
+    ASSERT_GE(text.out.size(), stat.out.size());
+    EXPECT_EQ(text.out.substr(text.out.size() - stat.out.size()), stat.out);
+    const std::string changes = text.out.substr(0, text.out.size() - stat.out.size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(changes.begin(), changes.end(), '\n')),
+              c.kinds.size())
+        << changes;
+
+    const Outcome json = RunTool({"diff", "--json", c.old_path, c.new_path});
+    EXPECT_EQ(json.status, status);
+    VRNOmxJsonObject document;
+    ASSERT_EQ(document.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(json.out))), S_OK)
+        << json.out;
+    VRNOmxJsonArray differences;
+    ASSERT_GE(document.GetJsonArray(VRNOmxKeyString(VRNUnicodeString("differences")), differences),
+              0);
+    std::vector<std::string> kinds;
+    for (int i = 1; i <= differences.Length(); ++i) {
+      VRNOmxJsonObject entry;
+      ASSERT_GE(differences.GetJsonObject(i, entry), 0);
+      VRNUnicodeString object, change;
+      entry.GetString(VRNOmxKeyString(VRNUnicodeString("object")), object);
+      entry.GetString(VRNOmxKeyString(VRNUnicodeString("change")), change);
+      kinds.push_back(object.Utf8() + "." + change.Utf8());
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
+// git runs a diff driver with PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE (and
+// NEW-PATH INFO for a renamed file); /dev/null stands for a side that does not exist. The
+// driver exits 0 whatever it finds: git takes another status for a failure of the driver.
+TEST_F(XcadmapCliTest, DiffAsGitExternalDriver) {
+  const std::string base = xcad::test::TestDataDir() + "/diff/base.json";
+  const std::string move = xcad::test::TestDataDir() + "/diff/move.json";
+  const std::string hex = "0123456789abcdef0123456789abcdef01234567";
+  const std::vector<CliCase> cases = {
+      {{"diff", "vault/a.env", base, hex, "100644", move, hex, "100644"},
+       0,
+       {"diff --xcadmap a/vault/a.env b/vault/a.env\n",
+        "> moved instance \"BRK-0045:1\" from \"A.asm\" to \"B.asm\"\n",
+        "differences: references none; instances 1 moved\n"}},
+      {{"diff", "a.env", base, hex, "100644", move, hex, "100644", "b.env", "similarity index 90%"},
+       0,
+       {"diff --xcadmap a/a.env b/b.env\n", "1 moved"}},
+      {{"diff", "--stat", "new.env", "/dev/null", ".", ".", base, hex, "100644"},
+       0,
+       {"differences: references 4 added; instances 4 added\n"},
+       {},
+       {"format version"}},
+      {{"diff", "old.env", base, hex, "100644", "/dev/null", ".", "."},
+       0,
+       {"- reference \"A.asm\"\n", "references 4 removed"}},
+      {{"diff", "same.env", base, hex, "100644", base, hex, "100644"}, 0, {"no differences\n"}},
+      {{"diff", "a", "b", "c"}, 2, {}, {"git's external diff"}},
+      {{"diff", "bad.env", Data("not_json.txt"), hex, "100644", base, hex, "100644"},
+       2,
+       {},
+       {"not_json.txt"}},
   };
   for (const CliCase& c : cases) Expect(c);
 }

@@ -1,5 +1,6 @@
 #include "XCADLogger.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -81,10 +82,13 @@ void XCADLogger::log(VRNUnicodeString message, VRNUnicodeString label) {
   std::string line = "[PrdXCADLog]";
   if (!label.IsEmpty()) {
     line += '[';
-    line += label.ConvertToChar();
+    line += label.Utf8();
     line += ']';
   }
-  line += message.ConvertToChar();
+  line += message.Utf8();
+  // The line is written as one narrow text, which ends at its first NUL character: a label
+  // that holds one cuts the line there, its bracket and the message included.
+  line.resize(std::min(line.size(), line.find('\0')));
   line += '\n';
   // One write per line, so that lines from several threads do not interleave within a line.
   std::fwrite(line.data(), 1, line.size(), stdout);

@@ -226,22 +226,6 @@ HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out)
       });
 }
 
-HRESULT InflateBase64(const char* payload, std::uint64_t size, InflatedText& out) {
-  // The inflater fills the buffer: it is not cleared first.
-  std::unique_ptr<char[]> buffer;
-  return Inflate(
-      payload, size,
-      [&](std::size_t capacity) {
-        buffer = std::make_unique_for_overwrite<char[]>(capacity + 1);
-        return reinterpret_cast<unsigned char*>(buffer.get());
-      },
-      [&](std::size_t length) {
-        buffer[length] = '\0';
-        out.data = std::move(buffer);
-        out.size = length;
-      });
-}
-
 }  // namespace xcad::interchange
 
 using namespace xcad::interchange;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "VRNStatus.h"
@@ -39,16 +38,6 @@ void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out);
 /// refused with E_FAIL before anything is decoded. Logs as the envelope's opening does,
 /// except the "DECOMPRESSED STRING:" lines, which the caller writes.
 HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out);
-
-/// Inflated UTF-8 bytes, NUL-terminated after `size` bytes.
-struct InflatedText {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-};
-
-/// InflateBase64 into a buffer that the inflater fills (never cleared first): for the reader,
-/// which parses the bytes where they are.
-HRESULT InflateBase64(const char* payload, std::uint64_t size, InflatedText& out);
 
 /// The largest mapping text, in UTF-8 bytes, that the library inflates or loads: the value of
 /// "XCAD_MAX_TEXT_BYTES" (read once; 1 to 2147483647), else 2147483647.

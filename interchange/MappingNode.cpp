@@ -41,15 +41,20 @@ void Collect(const JsonValue& node, Fields& fields) {
 
 // What is wrong with a node that BuildReference or BuildInstance refused: its missing
 // mandatory keys (in the order of the mandatory-key record), or its missing stamp.
-std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance) {
+Predicate ExplainNode(const Fields& fields, const Rules& rules, bool instance) {
   std::string_view text;
   bool flag = false;
   std::vector<std::string_view> missing;
+  bool absent = false;
   auto need_text = [&](const FieldValue& value, std::string_view key) {
-    if (!AsString(value, text)) missing.push_back(key);
+    if (AsString(value, text)) return;
+    missing.push_back(key);
+    absent = absent || value.kind == FieldValue::kAbsent;
   };
   auto need_flag = [&](const FieldValue& value, std::string_view key) {
-    if (!AsBool(value, flag)) missing.push_back(key);
+    if (AsBool(value, flag)) return;
+    missing.push_back(key);
+    absent = absent || value.kind == FieldValue::kAbsent;
   };
   need_text(fields.xcad_id, kXCADId);
   need_text(fields.tesmo_id, kTesmoId);
@@ -59,7 +64,9 @@ std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance)
     need_flag(fields.is_set, kIsSetXSS);
   }
   if (instance ? rules.instance_stamp : rules.reference_stamp) need_text(fields.stamp, kStamp);
-  return missing.empty() ? kNoStamp : MissingKeysReason(std::move(missing));
+  if (missing.empty()) return {kNoStamp, XCADMappingReadCause::kMissingKey};
+  return {MissingKeysReason(std::move(missing)),
+          absent ? XCADMappingReadCause::kMissingKey : XCADMappingReadCause::kWrongType};
 }
 
 }  // namespace xcad::interchange::reader

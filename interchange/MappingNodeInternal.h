@@ -176,7 +176,17 @@ inline int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
   AsString(fields.ce_stamp, ce_stamp);
   AsString(fields.stamp, stored);
   AsBool(fields.is_set, is_set);
-  return xcad::stamps::ClassifyNodeStamp(ce_stamp, stored, is_set, stamp);
+  const int version = xcad::stamps::ClassifyNodeStamp(ce_stamp, stored, is_set, stamp);
+  // An element is built from the bare stamp as a value constructor builds it, and the
+  // constructor's stamp setting takes off a prefix that the bare stamp still carries
+  // ("V3:V2:abc" stores "abc"); the version worked out above then replaces the constructor's.
+  // Every reader of these texts stores the same stamp, so stamp comparisons agree across them.
+  if (version >= 0) {
+    const std::string_view bare = stamp.Utf8();
+    const std::string_view rest = xcad::stamps::WithoutStampPrefix(bare);
+    if (rest.size() != bare.size()) stamp = VRNUnicodeString(rest);
+  }
+  return version;
 }
 
 inline std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
@@ -185,8 +195,9 @@ inline constexpr char kNoStamp[] =
     "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";
 
 // What is wrong with a node that BuildReference or BuildInstance refused: its missing
-// mandatory keys (in the order of the mandatory-key record), or its missing stamp.
-std::string ExplainNode(const Fields& fields, const Rules& rules, bool instance);
+// mandatory keys (in the order of the mandatory-key record), or its missing stamp. The kind is
+// a wrong type when every key it lacks is there with a value of another type.
+Predicate ExplainNode(const Fields& fields, const Rules& rules, bool instance);
 
 // "lacks the mandatory key(s) ..." for the unread keys of `reads`.
 template <std::size_t N>

@@ -39,16 +39,24 @@ struct ReadDetail {
   XCADMappingReadCause cause = XCADMappingReadCause::kNone;
 };
 
-/// Notes `reason` and the element's identifier in `detail` when one is asked for (the first
-/// refusal counts); returns `status`.
-inline HRESULT Refuse(ReadDetail* detail, HRESULT status, const std::string& reason,
-                      std::string_view xcad_id = {}) {
+/// Notes `reason`, its kind and the element's identifier in `detail` when one is asked for (the
+/// first refusal counts); returns `status`.
+inline HRESULT Refuse(ReadDetail* detail, HRESULT status, XCADMappingReadCause cause,
+                      const std::string& reason, std::string_view xcad_id = {}) {
   if (detail != nullptr && detail->reason.empty()) {
     detail->reason = reason;
+    detail->cause = cause;
     detail->xcad_id = xcad_id;
   }
   return status;
 }
+
+/// Why an element was refused: the words that follow the element's name ("lacks ...",
+/// "repeats ..."), and the kind of the refusal.
+struct Predicate {
+  std::string text;
+  XCADMappingReadCause cause = XCADMappingReadCause::kOther;
+};
 
 /// The refusals a read notes in a detail, worded: the first refusal counts. The reader judges
 /// a reference before its instances, which stand inside it, so the refusal of an instance is
@@ -61,7 +69,7 @@ class RefusalNotes {
   /// Reference number `reference`, with its XCAD identifier when it has one (`id` null
   /// otherwise), starting at `offset`, is refused: `predicate` says why ("lacks ...").
   void Reference(int reference, const std::string_view* id, long long offset,
-                 const std::string& predicate);
+                 const Predicate& predicate);
   /// Element number `reference` of "References" is not an object.
   void NotAnObject(int reference, long long offset);
 
@@ -69,7 +77,7 @@ class RefusalNotes {
   void NewReference() { held_.reset(); }
   /// Instance number `instance` of the reference being read is refused (as Reference).
   void HoldInstance(int instance, const std::string_view* id, long long offset,
-                    const std::string& predicate);
+                    const Predicate& predicate);
   /// Element number `instance` of the "Instances" being read is not an object.
   void HoldNotAnObject(int instance, long long offset);
   /// The "Instances" of the reference being read is not an array.
@@ -83,10 +91,11 @@ class RefusalNotes {
     std::string id;
     bool has_id;
     long long offset;
-    std::string predicate;
+    Predicate predicate;
     bool not_an_object;  // the element is not an object (and so has no identifier)
   };
-  void Note(std::string reason, std::string id, long long offset, int reference, int instance);
+  void Note(std::string reason, XCADMappingReadCause cause, std::string id, long long offset,
+            int reference, int instance);
 
   ReadDetail* detail_;
   std::optional<Held> held_;
@@ -99,21 +108,22 @@ std::string Quoted(std::string_view text);
 std::string MissingKeysReason(std::vector<std::string_view> missing);
 
 /// Why a reference refused `instance`, which clashes with one of `list`.
-std::string ExplainInstanceClash(const XCADMappingInstance& instance,
-                                 const XCADMappingInstanceList& list);
+Predicate ExplainInstanceClash(const XCADMappingInstance& instance,
+                               const XCADMappingInstanceList& list);
 
 /// Why a table refused `reference`, which clashes with one of `held` or of `staged` (the
 /// references read before it but not yet in the table; may be null).
-std::string ExplainReferenceClash(const XCADMappingReference& reference,
-                                  const XCADMappingReferenceList& held,
-                                  const XCADMappingReferenceList* staged);
+Predicate ExplainReferenceClash(const XCADMappingReference& reference,
+                                const XCADMappingReferenceList& held,
+                                const XCADMappingReferenceList* staged);
 
 /// What is wrong with an envelope of announced `size` that did not open with `status`.
 std::string EnvelopeFault(HRESULT status, std::uint64_t size);
 
-/// What is wrong with `text`, which the JSON model's loader refused: the parser's error and
-/// where it stopped.
-void DiagnoseNotJson(const std::string& text, ReadDetail& detail);
+/// What is wrong with `text`, which the JSON model's loader refused: the first fault in the
+/// order of the text and where it stands (-1 when the text is empty). Reads nothing past the
+/// end of `text`.
+void DiagnoseNotJson(std::string_view text, ReadDetail& detail);
 
 /// The 1-based line and column (in characters) of `detail.offset` in `text`.
 void SetLineAndColumn(std::string_view text, ReadDetail& detail);
@@ -121,6 +131,6 @@ void SetLineAndColumn(std::string_view text, ReadDetail& detail);
 /// Completes the detail of a read that returned `status`. `kept` is the JSON text when a
 /// document read it (empty when it was read as it was parsed): the reason of a text that is not
 /// JSON and the place of a refused element are found in it.
-void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail);
+void Conclude(HRESULT status, std::string_view kept, ReadDetail& detail);
 
 }  // namespace xcad::interchange

@@ -11,7 +11,10 @@
 #include "VRNOmxJsonObject.h"
 #include "XCADMappingFieldsInternal.h"
 #include "XCADMappingPrivateObject.h"
+#include "JsonTextInternal.h"
+#include "VRNOmxJsonInternal.h"
 #include "rapidjson/error/en.h"
+#include "rapidjson/memorystream.h"
 #include "rapidjson/reader.h"
 
 #include "XCADLoggerInternal.h"
@@ -33,11 +36,11 @@ using reader::View;
 // of the first "Instances" member of that element: the places a document's reader names.
 class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementLocator> {
  public:
-  ElementLocator(const std::string& text, int reference, int instance)
+  ElementLocator(std::string_view text, int reference, int instance)
       : text_(text), reference_(reference), instance_(instance) {}
 
   long long Find() {
-    rapidjson::StringStream stream(text_.c_str());
+    rapidjson::MemoryStream stream(text_.data(), text_.size());
     stream_ = &stream;
     rapidjson::Reader reader;
     reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
@@ -105,10 +108,10 @@ class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, El
     return false;
   }
 
-  const std::string& text_;
+  std::string_view text_;
   const int reference_;
   const int instance_;
-  rapidjson::StringStream* stream_ = nullptr;
+  rapidjson::MemoryStream* stream_ = nullptr;
   std::vector<Role> roles_;
   std::string key_;
   long long after_ = 0;
@@ -121,15 +124,18 @@ class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, El
 
 }  // namespace
 
-// What is wrong with a text that the JSON model's loader refused: the parser's error and where
-// it stopped.
-void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) {
-    detail.reason = "The text is not JSON: it holds a NUL character.";
-    detail.offset = static_cast<long long>(nul);
+// What is wrong with a text that the JSON model's loader refused: the first fault in the order
+// of the text, and where it stands. The parser is given only the bytes before the first NUL
+// byte or the first byte that is not valid UTF-8 (a bounded stream: nothing past them is read);
+// when it finds nothing wrong before them, that byte is the fault.
+void DiagnoseNotJson(std::string_view text, ReadDetail& detail) {
+  detail.cause = XCADMappingReadCause::kNotJson;
+  if (text.empty()) {
+    detail.reason = "The text is not JSON: it is empty.";
     return;
   }
+  const std::size_t nul = std::min(text.find('\0'), text.size());
+  const std::size_t end = xcad::json::ValidUtf8Length(text.data(), nul);
   // Counts the nesting, which the loader bounds.
   struct Depth : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Depth> {
     int depth = 0;
@@ -143,40 +149,40 @@ void DiagnoseNotJson(const std::string& text, ReadDetail& detail) {
       return !too_deep;
     }
   } handler;
-  rapidjson::StringStream stream(text.c_str());
+  // The bytes before `end` are valid UTF-8: the parser need not check the encoding.
+  rapidjson::MemoryStream stream(text.data(), end);
   rapidjson::Reader reader;
   const rapidjson::ParseResult result =
-      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                   rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
+                                                                                           handler);
   if (handler.too_deep) {
     detail.reason = "The text is not JSON the reader accepts: it nests deeper than " +
                     std::to_string(VRNOmxJsonObject::kMaxDepth) + " levels.";
     detail.offset = static_cast<long long>(stream.Tell()) - 1;
-  } else if (result.IsError()) {
+  } else if (result.IsError() && (result.Offset() < end || end == text.size())) {
     std::string error = rapidjson::GetParseError_En(result.Code());
     if (!error.empty() && error.back() == '.') error.pop_back();
     if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
     detail.reason = "The text is not JSON: " + error + ".";
     detail.offset = static_cast<long long>(result.Offset());
+  } else if (end < text.size()) {
+    detail.reason = end == nul ? "The text is not JSON: it holds a NUL character."
+                               : "The text is not JSON: it holds bytes that are not UTF-8.";
+    detail.offset = static_cast<long long>(end);
   } else {
     detail.reason = "The text is not JSON the reader accepts: a string escapes a lone surrogate.";
   }
 }
 
-// An identifier or key quoted for a reason sentence.
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
-}
+// An identifier or key quoted for a reason sentence: as a JSON string literal, so that control
+// characters in it are escaped wherever the sentence is shown.
+std::string Quoted(std::string_view text) { return xcad::json::Quote(text); }
 
-void RefusalNotes::Note(std::string reason, std::string id, long long offset, int reference,
-                        int instance) {
+void RefusalNotes::Note(std::string reason, XCADMappingReadCause cause, std::string id,
+                        long long offset, int reference, int instance) {
   if (detail_ == nullptr || !detail_->reason.empty()) return;
   detail_->reason = std::move(reason);
+  detail_->cause = cause;
   detail_->xcad_id = std::move(id);
   detail_->offset = offset;
   detail_->reference_element = reference;
@@ -194,20 +200,20 @@ std::string ReferenceSubject(int reference, const std::string_view* id) {
 }  // namespace
 
 void RefusalNotes::Reference(int reference, const std::string_view* id, long long offset,
-                             const std::string& predicate) {
+                             const Predicate& predicate) {
   if (detail_ == nullptr) return;
-  Note(ReferenceSubject(reference, id) + " " + predicate + ".",
+  Note(ReferenceSubject(reference, id) + " " + predicate.text + ".", predicate.cause,
        id != nullptr ? std::string(*id) : std::string(), offset, reference, -1);
 }
 
 void RefusalNotes::NotAnObject(int reference, long long offset) {
   if (detail_ == nullptr) return;
-  Note("Element " + std::to_string(reference + 1) + " of \"References\" is not an object.", "",
-       offset, reference, -1);
+  Note("Element " + std::to_string(reference + 1) + " of \"References\" is not an object.",
+       XCADMappingReadCause::kWrongType, "", offset, reference, -1);
 }
 
 void RefusalNotes::HoldInstance(int instance, const std::string_view* id, long long offset,
-                                const std::string& predicate) {
+                                const Predicate& predicate) {
   if (detail_ == nullptr || held_.has_value()) return;
   held_ = Held{instance,      id != nullptr ? std::string(*id) : std::string(),
                id != nullptr, offset,
@@ -216,12 +222,12 @@ void RefusalNotes::HoldInstance(int instance, const std::string_view* id, long l
 
 void RefusalNotes::HoldNotAnObject(int instance, long long offset) {
   if (detail_ == nullptr || held_.has_value()) return;
-  held_ = Held{instance, "", false, offset, "", true};
+  held_ = Held{instance, "", false, offset, {"", XCADMappingReadCause::kWrongType}, true};
 }
 
 void RefusalNotes::HoldNotAnArray() {
   if (detail_ == nullptr || held_.has_value()) return;
-  held_ = Held{-1, "", false, -1, "", false};
+  held_ = Held{-1, "", false, -1, {"", XCADMappingReadCause::kWrongType}, false};
 }
 
 void RefusalNotes::ReleaseHeld(int reference, std::string_view id, long long offset) {
@@ -229,7 +235,8 @@ void RefusalNotes::ReleaseHeld(int reference, std::string_view id, long long off
   Held held = std::move(*held_);
   held_.reset();
   if (held.instance < 0) {
-    Reference(reference, &id, offset, "has \"Instances\" that is not an array");
+    Reference(reference, &id, offset,
+              {"has \"Instances\" that is not an array", XCADMappingReadCause::kWrongType});
     return;
   }
   const std::string place = "element " + std::to_string(held.instance + 1) +
@@ -239,9 +246,10 @@ void RefusalNotes::ReleaseHeld(int reference, std::string_view id, long long off
     reason = "E" + place.substr(1) + " is not an object.";
   } else {
     reason = "Instance" + (held.has_id ? " " + Quoted(held.id) : std::string()) + " (" + place +
-             ") " + held.predicate + ".";
+             ") " + held.predicate.text + ".";
   }
-  Note(std::move(reason), std::move(held.id), held.offset, reference, held.instance);
+  Note(std::move(reason), held.predicate.cause, std::move(held.id), held.offset, reference,
+       held.instance);
 }
 
 std::string MissingKeysReason(std::vector<std::string_view> missing) {
@@ -256,30 +264,34 @@ std::string MissingKeysReason(std::vector<std::string_view> missing) {
 }
 
 // Why AppendInstance refused `instance` from `list`, naming the instance it clashes with.
-std::string ExplainInstanceClash(const XCADMappingInstance& instance,
-                                 const XCADMappingInstanceList& list) {
+Predicate ExplainInstanceClash(const XCADMappingInstance& instance,
+                               const XCADMappingInstanceList& list) {
+  constexpr XCADMappingReadCause kDuplicate = XCADMappingReadCause::kDuplicateId;
   const XCADMappingPrivateObject& object = FieldAccess::Object(instance);
   for (const XCADMappingInstance& held : list) {
     const XCADMappingPrivateObject& other = FieldAccess::Object(held);
     if (View(FieldAccess::XCADID(other)) == View(FieldAccess::XCADID(object))) {
-      return "repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
-             " of an earlier instance (PLM identifier " +
-             Quoted(View(FieldAccess::TesmoID(other))) + ")";
+      return {"repeats the XCAD identifier " + Quoted(View(FieldAccess::XCADID(object))) +
+                  " of an earlier instance (PLM identifier " +
+                  Quoted(View(FieldAccess::TesmoID(other))) + ")",
+              kDuplicate};
     }
   }
   for (const XCADMappingInstance& held : list) {
     const XCADMappingPrivateObject& other = FieldAccess::Object(held);
     if (View(FieldAccess::TesmoID(other)) == View(FieldAccess::TesmoID(object))) {
-      return "repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
-             " of instance " + Quoted(View(FieldAccess::XCADID(other)));
+      return {"repeats the PLM identifier " + Quoted(View(FieldAccess::TesmoID(object))) +
+                  " of instance " + Quoted(View(FieldAccess::XCADID(other))),
+              kDuplicate};
     }
   }
-  return "is refused by its reference";
+  return {"is refused by its reference", XCADMappingReadCause::kOther};
 }
 
-std::string ExplainReferenceClash(const XCADMappingReference& reference,
-                                  const XCADMappingReferenceList& held,
-                                  const XCADMappingReferenceList* staged) {
+Predicate ExplainReferenceClash(const XCADMappingReference& reference,
+                                const XCADMappingReferenceList& held,
+                                const XCADMappingReferenceList* staged) {
+  constexpr XCADMappingReadCause kDuplicate = XCADMappingReadCause::kDuplicateId;
   const XCADMappingPrivateObject& object = FieldAccess::Object(reference);
   const std::string_view xcad_id = View(FieldAccess::XCADID(object));
   const std::string_view tesmo_id = View(FieldAccess::TesmoID(object));
@@ -297,21 +309,24 @@ std::string ExplainReferenceClash(const XCADMappingReference& reference,
   };
   if (!object.GetIsLocal()) {
     if (const auto* root = find([](const auto& other) { return !other.GetIsLocal(); })) {
-      return "is a second root reference (\"IsLocal\" false): reference " + name(root) +
-             " is the root";
+      return {"is a second root reference (\"IsLocal\" false): reference " + name(root) +
+                  " is the root",
+              XCADMappingReadCause::kSecondRoot};
     }
   }
   if (const auto* other =
           find([&](const auto& other) { return View(FieldAccess::XCADID(other)) == xcad_id; })) {
-    return "repeats the XCAD identifier " + Quoted(xcad_id) +
-           " of an earlier reference (PLM identifier " +
-           Quoted(View(FieldAccess::TesmoID(*other))) + ")";
+    return {"repeats the XCAD identifier " + Quoted(xcad_id) +
+                " of an earlier reference (PLM identifier " +
+                Quoted(View(FieldAccess::TesmoID(*other))) + ")",
+            kDuplicate};
   }
   if (const auto* other =
           find([&](const auto& other) { return View(FieldAccess::TesmoID(other)) == tesmo_id; })) {
-    return "repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other);
+    return {"repeats the PLM identifier " + Quoted(tesmo_id) + " of reference " + name(other),
+            kDuplicate};
   }
-  return "is refused by the table";
+  return {"is refused by the table", XCADMappingReadCause::kOther};
 }
 
 // What is wrong with an envelope that did not open with `status`.
@@ -349,7 +364,7 @@ void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
 
 // Completes the detail of a read that returned `status`; `kept` is the JSON text the document
 // read (empty when the text was read as it was parsed).
-void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail) {
+void Conclude(HRESULT status, std::string_view kept, ReadDetail& detail) {
   if (SUCCEEDED(status)) {
     // A damaged envelope whose payload still read as a table.
     const int version = detail.version;
@@ -362,6 +377,7 @@ void Conclude(HRESULT status, const std::string& kept, ReadDetail& detail) {
   if (detail.reason.empty()) {
     detail.reason = status == E_OUTOFMEMORY ? "Memory ran out while reading the text."
                                             : "The text was refused.";
+    detail.cause = XCADMappingReadCause::kOther;
   }
   if (!kept.empty() && detail.offset < 0 && detail.reference_element >= 0) {
     detail.offset = ElementLocator(kept, detail.reference_element, detail.instance_element).Find();

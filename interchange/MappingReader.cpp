@@ -6,6 +6,7 @@
 // private objects and add them to the table through MappingTableWriterInternal.h, which
 // refuses exactly what XCADMappingTable::AddReference and XCADMappingReference::AddInstance
 // refuse. The format's keys and each version's rules are in MappingNodeInternal.h.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,26 +40,39 @@ namespace {
 // TryDecompressMT for a text that is the reader's own: the same results and lines, without
 // moving the payload to the front of the text first. The JSON text of an envelope that opens
 // goes to `inflated` (and the envelope is released); otherwise `text` is what is to be read.
-// `detail`, when given, learns whether there was an envelope and what is wrong with it.
-void UnwrapForReading(VRNUnicodeString& text, InflatedText& inflated, ReadDetail* detail) {
+// `detail`, when given, learns whether there was an envelope and what is wrong with it. An
+// envelope that announces more than the read limit ends the read: S_OK otherwise.
+HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& opened,
+                         ReadDetail* detail) {
+  opened = false;
   EnvelopePrefix prefix;
-  if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return;
+  if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return S_OK;
   if (detail != nullptr) detail->enveloped = true;
+  // Refused before anything is decoded, with the one line of the limit: its payload is not
+  // read as a text of its own.
+  if (prefix.size != 0 && !TextSizeAllowed(prefix.size)) {
+    return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,
+                  "The envelope announces " + std::to_string(prefix.size) +
+                      " bytes, more than the " + std::to_string(MaxTextBytes()) +
+                      " that XCAD_MAX_TEXT_BYTES allows.");
+  }
   const HRESULT status =
       prefix.size == 0 ? E_FAIL
                        : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, inflated);
   if (FAILED(status)) {
-    if (detail != nullptr) detail->reason = EnvelopeFault(status, prefix.size);
+    Refuse(detail, status, XCADMappingReadCause::kDamagedEnvelope,
+           EnvelopeFault(status, prefix.size));
     // The loader then refuses the bare payload.
     text.Utf8().erase(0, prefix.length);
-    return;
+    return S_OK;
   }
+  opened = true;
   text = VRNUnicodeString();
   if (xcad::diagnostics::LogLinesWanted()) {
     Log("DECOMPRESSED STRING:");
-    XCADLogger::log(VRNUnicodeString(std::string_view(inflated.data.get(), inflated.size)),
-                    VRNUnicodeString());
+    XCADLogger::log(VRNUnicodeString(std::string_view(inflated)), VRNUnicodeString());
   }
+  return S_OK;
 }
 
 // The value behind a handle of the JSON model; a handle emptied by a move reads as `{}`.
@@ -88,7 +102,8 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
   int version = -1;
   if (!ReadInt(document, kVersion, version)) {
     Log("CANNOT READ VERSION ON XCAD JSON");
-    return Refuse(detail, kJsonReadFailure, "The text has no \"version\" that is an integer.");
+    return Refuse(detail, kJsonReadFailure, XCADMappingReadCause::kUnsupportedVersion,
+                  "The text has no \"version\" that is an integer.");
   }
   XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
   if (detail != nullptr) detail->version = version;
@@ -97,7 +112,7 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
     if (version >= 7 && version <= 12) {
       return ReadReferenceArray(document, table, RulesOf(version), detail);
     }
-    Refuse(detail, E_FAIL,
+    Refuse(detail, E_FAIL, XCADMappingReadCause::kUnsupportedVersion,
            "Version " + std::to_string(version) +
                " is not supported: the reader reads versions 6 to 12.");
     Log(version <= 5 ? "UNSUPPORTED VERSION ( version < 6 )"
@@ -113,53 +128,77 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
 
 HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
                  bool may_stream, ReadDetail* detail) {
-  // With a detail asked for, the JSON text that the document reads is kept, to say where a
-  // refusal stands in it.
+  // Where a refusal stands is found in the JSON text. The parse in place changes a text only
+  // by ending each string with a NUL byte where its closing quote was, unless the text holds
+  // escapes: such a text is given back as it was by putting the quotes back. Only a text with
+  // escapes is copied first, when a detail is asked for and the document reads it.
   std::string kept;
+  std::string parsed;
+  std::string_view placed;
+  std::shared_ptr<xcad::json::Storage> storage;
   HRESULT status = xcad::StatusBoundary([&] {
-    InflatedText inflated;
-    UnwrapForReading(text, inflated, detail);
-    char* const data = inflated.data ? inflated.data.get() : text.Utf8().data();
-    const std::size_t size = inflated.data ? inflated.size : text.Utf8().size();
+    std::string inflated;
+    bool opened = false;
+    const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, detail);
+    if (FAILED(unwrapped)) return unwrapped;
+    std::string& json = opened ? inflated : text.Utf8();
     // A text longer than the site allows is refused before it is parsed.
-    if (!TextSizeAllowed(size)) {
-      return Refuse(detail, E_FAIL,
-                    "The text has " + std::to_string(size) + " bytes, more than the " +
+    if (!TextSizeAllowed(json.size())) {
+      return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,
+                    "The text has " + std::to_string(json.size()) + " bytes, more than the " +
                         std::to_string(MaxTextBytes()) + " that XCAD_MAX_TEXT_BYTES allows.");
     }
     if (may_stream) {
       // Large tables are read as the text is parsed; the text's document is built only for
       // the texts the parse hands back (and when the logger wants to print it).
       HRESULT status = S_OK;
-      if (ReadWhileParsing(data, size, owner, table, status, detail)) {
-        if (detail != nullptr) SetLineAndColumn(std::string_view(data, size), *detail);
+      if (ReadWhileParsing(json.data(), json.size(), owner, table, status, detail)) {
+        if (detail != nullptr) SetLineAndColumn(json, *detail);
         return status;
       }
     }
-    if (detail != nullptr) kept.assign(data, size);
+    bool restorable = false;
+    if (detail != nullptr) {
+      restorable = json.find('\\') == std::string::npos;
+      if (!restorable) kept = json;
+    }
+    const bool had_nul = restorable && json.find('\0') != std::string::npos;
     // The text is ours: it is parsed in place, its strings staying in its buffer.
-    std::string json = inflated.data ? std::string(data, size) : std::move(text.Utf8());
-    inflated.data.reset();
-    std::shared_ptr<xcad::json::Storage> storage;
-    const HRESULT loaded = xcad::json::Parse(std::move(json), storage);
+    parsed = std::move(json);
+    const HRESULT loaded = xcad::json::Parse(std::move(parsed), storage);
     if (FAILED(loaded)) {
-      if (detail != nullptr && detail->reason.empty()) DiagnoseNotJson(kept, *detail);
+      if (detail != nullptr && detail->reason.empty()) {
+        if (restorable && !had_nul) std::replace(parsed.begin(), parsed.end(), '\0', '"');
+        placed = restorable ? std::string_view(parsed) : std::string_view(kept);
+        DiagnoseNotJson(placed, *detail);
+      }
       return loaded;
     }
     const JsonValue& document = storage->document;
     if (!document.IsObject() || document.ObjectEmpty()) {
       Log("XCAD JSON EMPTY OR INVALID");
-      return Refuse(detail, E_FAIL, "The text is JSON but not an object with members.");
+      return Refuse(detail, E_FAIL,
+                    document.IsObject() ? XCADMappingReadCause::kUnsupportedVersion
+                                        : XCADMappingReadCause::kWrongType,
+                    "The text is JSON but not an object with members.");
     }
     table.SetOwner(owner);
     if (xcad::diagnostics::LogLinesWanted()) {
       const VRNOmxJsonObject logged = xcad::json::ObjectOn(xcad::json::NewRootNode(storage));
       XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
     }
-    return ReadDocument(document, table, detail);
+    const HRESULT read = ReadDocument(document, table, detail);
+    if (FAILED(read) && restorable) {
+      // The document is done with: its text becomes the text that was read again.
+      std::replace(storage->text.begin(), storage->text.end(), '\0', '"');
+      placed = storage->text;
+    } else if (FAILED(read)) {
+      placed = kept;
+    }
+    return read;
   });
   if (detail != nullptr) {
-    xcad::StatusBoundary([&] { Conclude(status, kept, *detail); });
+    xcad::StatusBoundary([&] { Conclude(status, placed, *detail); });
   }
   return status;
 }

@@ -4,6 +4,7 @@
 #include "MappingReaderV6Internal.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,20 @@ std::vector<std::pair<std::string_view, const JsonValue*>> SortedMembers(const J
   return members;
 }
 
+// The kind of refusal of a node whose mandatory keys are not all valued (`reads`, with the
+// fields read): a key missing, or every unvalued one there with a value of another type.
+XCADMappingReadCause UnvaluedCause(
+    std::initializer_list<std::pair<const KeyRead*, const FieldValue*>> reads) {
+  for (const auto& [read, value] : reads) {
+    if (!read->valued && value->kind == FieldValue::kAbsent) {
+      return XCADMappingReadCause::kMissingKey;
+    }
+  }
+  return XCADMappingReadCause::kWrongType;
+}
+
+constexpr XCADMappingReadCause kMissing = XCADMappingReadCause::kMissingKey;
+
 }  // namespace
 
 // Version 6: the document's "RefInstances", every member an instance of `reference`.
@@ -41,7 +56,9 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
                         ReadDetail* detail) {
   const JsonValue* object = FindMember(document, kRefInstances);
   if (object == nullptr || !object->IsObject()) {
-    return Refuse(detail, kJsonReadFailure, "\"RefInstances\" is not an object.");
+    return Refuse(detail, kJsonReadFailure,
+                  object == nullptr ? kMissing : XCADMappingReadCause::kWrongType,
+                  "\"RefInstances\" is not an object.");
   }
   XCADMappingInstanceList& list = reference.GetInstances();
   InstanceChecker checker;
@@ -54,21 +71,25 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
     KeyRead reads[2] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)},
                         {kRefId, AsString(fields.ref_id, ref_id)}};
     const std::string subject = "Instance " + Quoted(name) + owner;
-    if (!AllValued(reads, 2))
-      return Refuse(detail, E_FAIL, subject + MissingKeys(reads) + ".", name);
-    if (name.empty()) return Refuse(detail, E_FAIL, "An instance" + owner + "has an empty name.");
+    if (!AllValued(reads, 2)) {
+      return Refuse(detail, E_FAIL,
+                    UnvaluedCause({{&reads[0], &fields.tesmo_id}, {&reads[1], &fields.ref_id}}),
+                    subject + MissingKeys(reads) + ".", name);
+    }
+    if (name.empty()) {
+      return Refuse(detail, E_FAIL, kMissing, "An instance" + owner + "has an empty name.");
+    }
     VRNUnicodeString stamp;
     const int version = StampOf(fields, stamp);
-    if (version < 0) return Refuse(detail, E_FAIL, subject + kNoStamp + ".", name);
+    if (version < 0) return Refuse(detail, E_FAIL, kMissing, subject + kNoStamp + ".", name);
     auto instance =
         FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
                                         Text(ref_id), VRNUnicodeString(), false);
     // A refused instance is not moved from.
     if (!AppendInstance(std::move(instance), list, checker)) {
-      return Refuse(
-          detail, E_FAIL,
-          subject + ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), list) + ".",
-          name);
+      if (detail == nullptr) return E_FAIL;
+      const Predicate clash = ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), list);
+      return Refuse(detail, E_FAIL, clash.cause, subject + clash.text + ".", name);
     }
   }
   return S_OK;
@@ -78,27 +99,36 @@ HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& referen
 HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table, ReadDetail* detail) {
   const JsonValue* object = FindMember(document, kReferences);
   if (object == nullptr || !object->IsObject()) {
-    return Refuse(detail, E_FAIL, "\"References\" of version 6 is missing or not an object.");
+    return Refuse(detail, E_FAIL, object == nullptr ? kMissing : XCADMappingReadCause::kWrongType,
+                  "\"References\" of version 6 is missing or not an object.");
   }
   const auto members = SortedMembers(*object);
   if (members.size() > 1) {
-    return Refuse(detail, E_FAIL,
+    return Refuse(detail, E_FAIL, XCADMappingReadCause::kOther,
                   "\"References\" of version 6 holds " + std::to_string(members.size()) +
                       " references; the version holds at most one.");
   }
   if (members.empty()) return S_OK;
   const auto& [name, value] = members.front();
   const std::string subject = "Reference " + Quoted(name) + " ";
-  if (!value->IsObject()) return Refuse(detail, E_FAIL, subject + "is not an object.", name);
+  if (!value->IsObject()) {
+    return Refuse(detail, E_FAIL, XCADMappingReadCause::kWrongType, subject + "is not an object.",
+                  name);
+  }
   Fields fields;
   Collect(*value, fields);
   std::string_view tesmo_id;
   KeyRead reads[1] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)}};
-  if (!AllValued(reads, 1)) return Refuse(detail, E_FAIL, subject + MissingKeys(reads) + ".", name);
-  if (name.empty()) return Refuse(detail, E_FAIL, "The reference of version 6 has an empty name.");
+  if (!AllValued(reads, 1)) {
+    return Refuse(detail, E_FAIL, UnvaluedCause({{&reads[0], &fields.tesmo_id}}),
+                  subject + MissingKeys(reads) + ".", name);
+  }
+  if (name.empty()) {
+    return Refuse(detail, E_FAIL, kMissing, "The reference of version 6 has an empty name.");
+  }
   VRNUnicodeString stamp;
   const int version = StampOf(fields, stamp);
-  if (version < 0) return Refuse(detail, E_FAIL, subject + kNoStamp + ".", name);
+  if (version < 0) return Refuse(detail, E_FAIL, kMissing, subject + kNoStamp + ".", name);
   XCADMappingReference reference = FieldAccess::NewReference(
       Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
   if (FindMember(document, kRefInstances) != nullptr &&
@@ -107,8 +137,9 @@ HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table, Rea
   }
   TableWriter writer(table, 1);
   if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
-  return Refuse(detail, E_FAIL, subject + writer.Explain(FieldAccess::Reference(reference)) + ".",
-                name);
+  if (detail == nullptr) return E_FAIL;
+  const Predicate clash = writer.Explain(FieldAccess::Reference(reference));
+  return Refuse(detail, E_FAIL, clash.cause, subject + clash.text + ".", name);
 }
 
 }  // namespace xcad::interchange::reader

@@ -145,12 +145,12 @@ class TableHandler {
                                 const Rules& rules, ReadDetail* detail = nullptr) {
     const JsonValue* array = FindMember(document, kReferences);
     if (array == nullptr) {
-      if (detail != nullptr) detail->reason = "The text has no \"References\" member.";
-      return E_FAIL;
+      return Refuse(detail, E_FAIL, XCADMappingReadCause::kMissingKey,
+                    "The text has no \"References\" member.");
     }
     if (!array->IsArray()) {
-      if (detail != nullptr) detail->reason = "\"References\" is not an array.";
-      return kJsonReadFailure;
+      return Refuse(detail, kJsonReadFailure, XCADMappingReadCause::kWrongType,
+                    "\"References\" is not an array.");
     }
     if (array->Empty()) return S_OK;
     TableHandler handler(&table);
@@ -460,12 +460,12 @@ class TableHandler {
     }
   }
 
-  void HoldInstance(const std::string& predicate) {
+  void HoldInstance(const Predicate& predicate) {
     std::string_view id;
     notes_.HoldInstance(instance_element_, IdOf(instance_fields_, id), instance_start_, predicate);
   }
 
-  void NoteReference(const std::string& predicate) {
+  void NoteReference(const Predicate& predicate) {
     std::string_view id;
     notes_.Reference(reference_element_, IdOf(reference_fields_, id), reference_start_, predicate);
   }

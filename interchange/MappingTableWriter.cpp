@@ -22,7 +22,7 @@ TableWriter::TableWriter(XCADMappingTable& table, std::size_t extra,
   Grow(target_, extra);
 }
 
-std::string TableWriter::Explain(const XCADMappingPrivateReference& reference) const {
+Predicate TableWriter::Explain(const XCADMappingPrivateReference& reference) const {
   // Only on a refusal: a handle on a copy serves to name the clash.
   return ExplainReferenceClash(XCADPrivateAccess::GetPublic(reference), list_,
                                &target_ != &list_ ? &target_ : nullptr);

@@ -126,7 +126,7 @@ class TableWriter {
   }
 
   // Why Append refused `reference`, naming the reference it clashes with.
-  std::string Explain(const XCADMappingPrivateReference& reference) const;
+  Predicate Explain(const XCADMappingPrivateReference& reference) const;
 
  private:
   using Texts = ListTexts<XCADMappingReferenceList>;

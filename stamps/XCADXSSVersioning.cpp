@@ -60,6 +60,12 @@ VRNUnicodeString DerivedStamp(std::string_view ce_stamp) {
 
 namespace xcad::stamps {
 
+std::string_view WithoutStampPrefix(std::string_view text) {
+  std::string_view bare;
+  SplitVersion(text, bare);
+  return bare;
+}
+
 int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool is_set,
                       VRNUnicodeString& stamp) {
   if (ce_stamp.empty() && stored.empty()) return -1;

@@ -19,4 +19,8 @@ namespace xcad::stamps {
 int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool is_set,
                       VRNUnicodeString& stamp);
 
+/// `text` without the one versioned or CE-derived prefix it begins with, or `text` itself when
+/// it begins with none: what a stamp setter stores of a text it is given.
+std::string_view WithoutStampPrefix(std::string_view text);
+
 }  // namespace xcad::stamps

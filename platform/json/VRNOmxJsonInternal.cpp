@@ -413,6 +413,18 @@ bool CheckUtf8(const char* text, std::size_t length) {
 
 bool IsValidUtf8(const char* text, std::size_t length) { return CheckUtf8<false>(text, length); }
 
+std::size_t ValidUtf8Length(const char* text, std::size_t length) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = begin + length;
+  const auto* at = begin;
+  while (at < end) {
+    const std::size_t sequence = SequenceLength(at, end);
+    if (sequence == 0) break;
+    at += sequence;
+  }
+  return static_cast<std::size_t>(at - begin);
+}
+
 namespace {
 
 // A NUL byte is never valid in JSON text, and the reader's streams would take it for the end.
@@ -432,7 +444,10 @@ HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out) {
   storage->source_size = storage->text.size();
   InsituParse parse{rapidjson::InsituStringStream(storage->text.data())};
   storage->document.Populate(parse);
-  if (!parse.ok) return E_FAIL;
+  if (!parse.ok) {
+    text = std::move(storage->text);
+    return E_FAIL;
+  }
   storage->depth_bound = parse.deepest;
   out = std::move(storage);
   return S_OK;

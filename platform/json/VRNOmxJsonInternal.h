@@ -146,7 +146,9 @@ std::shared_ptr<Node> NewChildNode(Node& parent, std::uint32_t index, Value& val
 
 /// Parses `text` in place into a new tree: S_OK, E_FAIL when the text is not exactly one JSON
 /// value, holds invalid UTF-8 (also through \u escapes of lone surrogates) or nests deeper than
-/// VRNOmxJsonObject::kMaxDepth; `out` is set only on success. May throw std::bad_alloc.
+/// VRNOmxJsonObject::kMaxDepth; `out` is set only on success. On failure `text` holds the text
+/// again, changed in place up to where parsing stopped (each string read ends in a NUL byte,
+/// its escapes decoded). May throw std::bad_alloc.
 HRESULT Parse(std::string&& text, std::shared_ptr<Storage>& out);
 
 /// Nesting depth of `value`: 0 for a scalar, 1 for a container of scalars, and so on.
@@ -164,6 +166,10 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
 std::string ValidUtf8(const std::string& text);
 /// True when the `length` bytes at `text` are valid UTF-8.
 bool IsValidUtf8(const char* text, std::size_t length);
+/// The length of the longest prefix of the `length` bytes at `text` that is valid UTF-8: the
+/// offset of the first byte that does not begin a whole, valid sequence (never read past the
+/// end), or `length`.
+std::size_t ValidUtf8Length(const char* text, std::size_t length);
 
 /// The library's access to what the exported handles keep private: the node behind a handle,
 /// and a handle on a node.

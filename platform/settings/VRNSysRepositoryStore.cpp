@@ -332,6 +332,7 @@ RepositoryStore::Load RepositoryStore::LoadFile(RepositoryValues& values, bool l
   values.clear();
   std::string content;
   std::string error;
+  bool too_large = false;
   switch (files_.ReadFile(FilePath(), kMaxRepositoryFileBytes, content, error)) {
     case backend::FileReadStatus::kNotFound:
       return Load::kMissing;
@@ -340,6 +341,7 @@ RepositoryStore::Load RepositoryStore::LoadFile(RepositoryValues& values, bool l
       VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_ReadFailed", error.c_str());
       return Load::kFailed;
     case backend::FileReadStatus::kTooLarge:
+      too_large = true;
       break;
     case backend::FileReadStatus::kOk:
       if (DecodeRepository(kind_, content, values, error)) return Load::kRead;
@@ -355,10 +357,19 @@ RepositoryStore::Load RepositoryStore::LoadFile(RepositoryValues& values, bool l
                          .c_str());
     return Load::kFailed;
   }
-  VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
-                   ("damaged repository file " + FilePath() + " (" + error + "), kept as " +
-                    moved_to + "; its values are lost to this repository")
-                       .c_str());
+  if (too_large) {
+    VRNOmx::LogError(
+        2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
+        ("repository file " + FilePath() + " is larger than the " +
+         std::to_string(kMaxRepositoryFileBytes) + " bytes a repository may hold: kept unread as " +
+         moved_to + "; the repository starts empty")
+            .c_str());
+  } else {
+    VRNOmx::LogError(2, __FILE__, __LINE__, "VRNSysRepository_Damaged",
+                     ("damaged repository file " + FilePath() + " (" + error + "), kept as " +
+                      moved_to + "; its values are lost to this repository")
+                         .c_str());
+  }
   values.clear();
   return Load::kSetAside;
 }

@@ -35,16 +35,33 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std:
 
 std::string TempFilePrefix(const std::string& file_name) { return file_name + ".tmp."; }
 
+std::string TempFileName(const std::string& file_name, const std::string& unique) {
+  return TempFilePrefix(file_name) + unique + kTempFileSuffix;
+}
+
+bool IsTempFileName(const std::string& name, const std::string& file_name) {
+  const std::string prefix = TempFilePrefix(file_name);
+  const std::string suffix = kTempFileSuffix;
+  if (name.size() <= prefix.size() + suffix.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
+    const char c = name[i];
+    const bool alphanumeric =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
 int RemoveStrayTempFiles(FileSystem& files, const std::string& folder,
                          const std::string& file_name) {
   std::vector<std::string> names;
   std::string error;
   if (!files.ListFolder(folder, names, error)) return 0;
-  const std::string prefix = TempFilePrefix(file_name);
   int removed = 0;
   for (const std::string& name : names) {
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-        files.RemoveFile(folder, name, error)) {
+    if (IsTempFileName(name, file_name) && files.RemoveFile(folder, name, error)) {
       ++removed;
     }
   }

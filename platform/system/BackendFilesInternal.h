@@ -64,8 +64,8 @@ class FileSystem {
 
   /// Replaces `folder`/`file_name` by `content` so that, whatever happens meanwhile (crash,
   /// power loss), the file holds either its old content or the new one, never a mix: the
-  /// content goes to a new temporary file of the same folder whose name begins with
-  /// TempFilePrefix(file_name), is flushed to disk, the temporary file is renamed over the
+  /// content goes to a new temporary file of the same folder named by TempFileName(file_name,
+  /// ...), is flushed to disk, the temporary file is renamed over the
   /// target and the folder entry is flushed. Creates the folder (private to the user) when it
   /// is missing. On failure the old file is left as it was and `error` says why.
   virtual bool ReplaceFileAtomically(const std::string& folder, const std::string& file_name,
@@ -120,7 +120,20 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& content, std:
 /// `file_name`: `file_name` + ".tmp.".
 std::string TempFilePrefix(const std::string& file_name);
 
-/// Removes the temporary files of `file_name` in `folder` that saves cut short left behind.
+/// The end of the names of those temporary files: ".partial", which no repository file, lock
+/// file or copy set aside ends with.
+inline constexpr const char* kTempFileSuffix = ".partial";
+
+/// The name of a temporary file of `file_name`: TempFilePrefix(file_name), `unique` (letters and
+/// digits only), kTempFileSuffix.
+std::string TempFileName(const std::string& file_name, const std::string& unique);
+
+/// True when `name` is a name TempFileName(file_name, ...) gives: the exact pattern, so that
+/// the files of another repository whose name begins like this one's never match.
+bool IsTempFileName(const std::string& name, const std::string& file_name);
+
+/// Removes the temporary files of `file_name` in `folder` that saves cut short left behind
+/// (the names IsTempFileName answers true for, and only those).
 /// Only safe while holding the lock that every save of `file_name` takes. Gives the number of
 /// files removed; files that cannot be removed are left (a later save tries again).
 int RemoveStrayTempFiles(FileSystem& files, const std::string& folder,

@@ -18,10 +18,11 @@ class XCADLoggerActiveTest : public ::testing::Test {
 };
 
 TEST_F(XCADLoggerActiveTest, LineFormats) {
+  using namespace std::string_literals;
   const struct {
-    const char* message;
-    const char* label;
-    const char* line;
+    std::string message;
+    std::string label;
+    std::string line;
   } cases[] = {
       {"CustomData size cannot exceed 256 characters", "",
        "[PrdXCADLog]CustomData size cannot exceed 256 characters\n"},
@@ -29,9 +30,18 @@ TEST_F(XCADLoggerActiveTest, LineFormats) {
       {"", "", "[PrdXCADLog]\n"},
       {"", "L", "[PrdXCADLog][L]\n"},
       {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", "[PrdXCADLog][\xE2\x82\xAC]\xC3\xA9t\xC3\xA9\n"},
+      // The line, as one narrow text, ends at its first NUL character.
+      {"m", "a\0b"s, "[PrdXCADLog][a\n"},
+      {"m\0n"s, "L", "[PrdXCADLog][L]m\n"},
+      {"\0m"s, "", "[PrdXCADLog]\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CaptureStdout([&] { XCADLogger::log(c.message, c.label); }), c.line) << c.message;
+    EXPECT_EQ(CaptureStdout([&] {
+                XCADLogger::log(VRNUnicodeString(std::string_view(c.message)),
+                                VRNUnicodeString(std::string_view(c.label)));
+              }),
+              c.line)
+        << c.message;
   }
 }
 

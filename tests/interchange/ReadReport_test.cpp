@@ -3,7 +3,10 @@
 // lines). Run twice: with the logger on, and with it off.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "InterchangeTestSupport.h"
@@ -15,6 +18,22 @@
 
 namespace xcad::test {
 namespace {
+
+// A text with its bytes above 0x7E and below 0x20 as \xNN, for failure messages.
+std::string JsonQuoteForTest(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    }
+  }
+  return out;
+}
 
 // The parameter: whether the logger is on.
 class ReadReport : public ::testing::TestWithParam<bool> {
@@ -341,6 +360,151 @@ TEST_P(ReadReport, ReadsAsThePlainOperation) {
 
 namespace xcad::test {
 namespace {
+
+// The kind of every refusal, in every version and through the envelope: the same kind whether
+// the text is read as it is parsed or through its document.
+TEST_P(ReadReport, EachRefusalNamesItsKind) {
+  using C = XCADMappingReadCause;
+  const std::string dup = Doc(Ref("A", "TA", true) + "," + Ref("A", "TB", true));
+  const std::string envelope = Envelope(Doc(Ref("A", "TA", true) + "," + Ref("B", "TB", true)));
+  const std::string payload = envelope.substr(envelope.find(':', 4) + 1);
+  const std::string inst = ",'Instances':[" + Inst("I", "T1") + "," + Inst("I", "T2") + "]";
+  const std::string v6 = "{'version':6,'References':";
+  VRNUnicodeString wrapped;
+  CaptureStdout([&] { XCADMappingParser::FormatMappingTable(VRNUnicodeString(dup), wrapped); });
+  const std::string wrapped_dup = wrapped.Utf8();
+  ASSERT_EQ(wrapped_dup[0], 'V');
+  const struct {
+    const char* name;
+    std::string text;
+    C cause;
+  } cases[] = {
+      {"read", Doc(Ref("A", "TA", true)), C::kNone},
+      {"same xCADId", dup, C::kDuplicateId},
+      {"same xCADId, a number the parse hands back",
+       Doc(Ref("A", "TA", true, ",'x':1.5") + "," + Ref("A", "TB", true)), C::kDuplicateId},
+      {"instances share an xCADId", Doc(Ref("A", "TA", true, inst)), C::kDuplicateId},
+      {"two roots", Doc(Ref("A", "TA", false) + "," + Ref("B", "TB", false)), C::kSecondRoot},
+      {"no TesmoId", Doc("{'xCADId':'A','IsLocal':true,'XCADSynchroStamp':'V3:Q'}"),
+       C::kMissingKey},
+      {"IsLocal as text",
+       Doc("{'xCADId':'A','TesmoId':'T','IsLocal':'yes','XCADSynchroStamp':'V3:Q'}"),
+       C::kWrongType},
+      {"IsLocal as text, TesmoId missing",
+       Doc("{'xCADId':'A','IsLocal':'yes','XCADSynchroStamp':'V3:Q'}"), C::kMissingKey},
+      {"no stamp", Doc("{'xCADId':'A','TesmoId':'T','IsLocal':true,'XCADSynchroStamp':''}"),
+       C::kMissingKey},
+      {"element not an object", Doc(Ref("A", "TA", true) + ",7"), C::kWrongType},
+      {"instance not an object", Doc(Ref("A", "TA", true, ",'Instances':[1]")), C::kWrongType},
+      {"Instances not an array", Doc(Ref("A", "TA", true, ",'Instances':{}")), C::kWrongType},
+      {"no References", Json("{'version':12}"), C::kMissingKey},
+      {"References not an array", Json("{'version':12,'References':7}"), C::kWrongType},
+      {"version 7 without TesmoId", Doc("{'xCADId':'A','IsLocal':true,'CEStamp':'c'}", 7),
+       C::kMissingKey},
+      {"version 8, same TesmoId", Doc(Ref("A", "T", true) + "," + Ref("B", "T", true), 8),
+       C::kDuplicateId},
+      {"version 9 without IsSetXSS",
+       Doc("{'xCADId':'A','TesmoId':'T','IsLocal':true,'CEStamp':'c'}", 9), C::kMissingKey},
+      {"version 10 instance without IsSetXSS",
+       Doc(Ref("A", "TA", true, ",'IsSetXSS':true,'Instances':[" + Inst("I", "T1") + "]"), 10),
+       C::kMissingKey},
+      {"version 11, two roots", Doc(Ref("A", "TA", false) + "," + Ref("B", "TB", false), 11),
+       C::kSecondRoot},
+      {"version 6, two references", Json(v6 + "{'A':{'TesmoId':'T'},'B':{'TesmoId':'U'}}}"),
+       C::kOther},
+      {"version 6 without TesmoId", Json(v6 + "{'A':{'CEStamp':'c'}}}"), C::kMissingKey},
+      {"version 6, TesmoId a number", Json(v6 + "{'A':{'TesmoId':1,'CEStamp':'c'}}}"),
+       C::kWrongType},
+      {"version 6 reference not an object", Json(v6 + "{'A':1}}"), C::kWrongType},
+      {"version 6 References not an object", Json(v6 + "[]}"), C::kWrongType},
+      {"version 6 RefInstances not an object",
+       Json(v6 + "{'A':{'TesmoId':'T','CEStamp':'c'}},'RefInstances':1}"), C::kWrongType},
+      {"version 6, instances share a TesmoId",
+       Json(v6 + "{'A':{'TesmoId':'T','CEStamp':'c'}},'RefInstances':{'I':{'TesmoId':'U',"
+                 "'RefId':'A','CEStamp':'c'},'J':{'TesmoId':'U','RefId':'A','CEStamp':'c'}}}"),
+       C::kDuplicateId},
+      {"version 5", Doc("", 5), C::kUnsupportedVersion},
+      {"version 13", Doc("", 13), C::kUnsupportedVersion},
+      {"version as text", Json("{'version':'12','References':[]}"), C::kUnsupportedVersion},
+      {"no version", Json("{'References':[]}"), C::kUnsupportedVersion},
+      {"empty object", "{}", C::kUnsupportedVersion},
+      {"array", "[]", C::kWrongType},
+      {"not json", "hello", C::kNotJson},
+      {"empty", "", C::kNotJson},
+      {"cut short", dup.substr(0, 30), C::kNotJson},
+      {"a NUL", Json("{'version':12,'References':[]}") + std::string(1, '\0'), C::kNotJson},
+      {"not UTF-8", Json("{'version':12,'x':'\xC3('}"), C::kNotJson},
+      {"enveloped refusal", wrapped_dup, C::kDuplicateId},
+      {"envelope announcing too few bytes", "V12:10:" + payload, C::kDamagedEnvelope},
+      {"envelope of size 0", "V12:0:" + payload, C::kDamagedEnvelope},
+      {"envelope that is not Base64", "V12:99:%%%%", C::kDamagedEnvelope},
+      {"envelope of damaged data", "V12:99:AAAAAAAA", C::kDamagedEnvelope},
+  };
+  for (const auto& c : cases) {
+    XCADMappingTable table;
+    XCADMappingReadReport report;
+    CaptureStdout([&] {
+      XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(c.text), VRNBaseUnknown(), table,
+                                                 report);
+    });
+    EXPECT_EQ(report.cause, c.cause) << c.name << ": " << report.reason.Utf8() << " ("
+                                     << XCADMappingReadCauseName(report.cause) << ")";
+    EXPECT_EQ(FAILED(report.status), c.cause != C::kNone) << c.name;
+  }
+}
+
+// Where a text that is not JSON is at fault: the first fault in the order of the text, found
+// without reading past its end (the texts are cut inside a string, after a UTF-8 lead byte).
+TEST_P(ReadReport, NotJsonNamesTheFirstFault) {
+  const std::string head = "{\"version\":12,\"References\":[{\"xCADId\":\"";
+  ASSERT_EQ(head.size() + 1, 40u);
+  struct Place {
+    std::string text;
+    std::vector<std::string> words;
+    long long offset;
+    int line, column;
+  };
+  std::vector<Place> places = {
+      {"", {"empty"}, -1, 0, 0},
+      {std::string("{\"version\" 12,\n \"References\": [],\n \"x\": \"") + '\0' + "\"}",
+       {"colon"},
+       11,
+       1,
+       12},
+      {std::string("{\"version\": 12,\n \"References\": [],\n \"x\": \"") + '\0' + "\"}",
+       {"NUL"},
+       42,
+       3,
+       8},
+      {"{\"version\": 12, \"x\": \"\xC3\xA9\xFF\"}", {"UTF-8"}, 24, 1, 24},
+  };
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    places.push_back({head + static_cast<char>(lead),
+                      {"not JSON"},
+                      static_cast<long long>(head.size()),
+                      1,
+                      static_cast<int>(head.size()) + 1});
+  }
+  for (const Place& place : places) {
+    // Exactly as long as the text, so that a read past its end leaves the allocation.
+    std::unique_ptr<char[]> exact(new char[place.text.size()]);
+    std::memcpy(exact.get(), place.text.data(), place.text.size());
+    XCADMappingTable table;
+    XCADMappingReadReport report;
+    EXPECT_EQ(XCADMappingParser::TranslateToMappingTable(
+                  VRNUnicodeString(std::string_view(exact.get(), place.text.size())),
+                  VRNBaseUnknown(), table, report),
+              E_FAIL);
+    for (const std::string& word : place.words) {
+      EXPECT_NE(report.reason.Utf8().find(word), std::string::npos)
+          << report.reason.Utf8() << " for " << JsonQuoteForTest(place.text);
+    }
+    EXPECT_EQ(report.cause, XCADMappingReadCause::kNotJson) << JsonQuoteForTest(place.text);
+    EXPECT_EQ(report.offset, place.offset) << JsonQuoteForTest(place.text);
+    EXPECT_EQ(report.line, place.line) << JsonQuoteForTest(place.text);
+    EXPECT_EQ(report.column, place.column) << JsonQuoteForTest(place.text);
+  }
+}
 
 TEST_P(ReadReport, TextCutShortStopsAtItsEnd) {
   const std::string text = Doc(Ref("A", "TA", true)).substr(0, 40);

@@ -280,6 +280,65 @@ TEST(Reader, StampsAndCustomData) {
   EXPECT_EQ(d->GetCustomData().Utf8(), "");
 }
 
+// An element read from a text is built as a value constructor builds it: the stamp reader takes
+// off the stored stamp's prefix and gives its version, and the constructor takes off a prefix
+// that is still there; the version stays the stamp reader's.
+TEST(Reader, StackedStampPrefixes) {
+  const struct {
+    const char* stored;
+    const char* bare;
+    int version;
+  } stamps[] = {
+      {"V3:V2:abc", "abc", 3},
+      {"V1:V0XSS:abc", "abc", 1},
+      {"V3:abc", "abc", 3},
+      {"V2:Vx:abc", "Vx:abc", 2},
+      {"V3:", "", 3},
+      {"V0XSS:V3:abc", "abc", 0},
+      {"V3:V2:V1:abc", "V1:abc", 3},
+  };
+  for (const auto& stamp : stamps) {
+    const std::string node =
+        std::string("'IsLocal':true,'XCADSynchroStamp':'") + stamp.stored + "'";
+    const std::string texts[] = {
+        Doc("{'xCADId':'A','TesmoId':'T'," + node +
+            ",'Instances':[{'xCADId':'I','TesmoId':'U',"
+            "'RefId':'A'," +
+            node + "}]}"),
+        Json("{'version':8,'References':[{'xCADId':'A','TesmoId':'T'," + node +
+             ",'Instances':[{'xCADId':'I','TesmoId':'U','RefId':'A'," + node + "}]}]}"),
+        Json("{'version':6,'References':{'A':{'TesmoId':'T'," + node +
+             "}},'RefInstances':{'I':{'TesmoId':'U','RefId':'A'," + node + "}}}"),
+    };
+    for (const std::string& text : texts) {
+      XCADMappingTable table;
+      ASSERT_EQ(Read(text, table), S_OK) << text;
+      ASSERT_EQ(table.GetReferences().size(), 1u) << text;
+      XCADMappingReference& reference = table.GetReferences()[0];
+      ASSERT_EQ(reference.GetInstances().size(), 1u) << text;
+      for (const auto& object : {std::static_pointer_cast<XCADMappingPrivateObject>(
+                                     XCADPrivateAccess::GetPrivate(reference)),
+                                 std::static_pointer_cast<XCADMappingPrivateObject>(
+                                     XCADPrivateAccess::GetPrivate(reference.GetInstances()[0]))}) {
+        EXPECT_EQ(object->GetXSStamp().Utf8(), stamp.bare) << text;
+        EXPECT_EQ(object->GetXSSVersion(), stamp.version) << text;
+      }
+    }
+  }
+  XCADMappingReference made(VRNUnicodeString("a"), VRNUnicodeString("b"),
+                            VRNUnicodeString("V3:V2:abc"), VRNUnicodeString("null"), true);
+  EXPECT_EQ(XCADPrivateAccess::GetPrivate(made)->GetXSStamp().Utf8(), "V2:abc");
+  EXPECT_EQ(XCADPrivateAccess::GetPrivate(made)->GetXSSVersion(), 3);
+  XCADMappingTable table;
+  ASSERT_EQ(table.AddReference(made), S_OK);
+  // Written, it is "V3:V2:abc", which every reader of the text reads as "abc".
+  XCADMappingTable again;
+  ASSERT_EQ(Read(XCADMappingParser::TranslateToString(table).Utf8(), again), S_OK);
+  ASSERT_EQ(again.GetReferences().size(), 1u);
+  EXPECT_EQ(XCADPrivateAccess::GetPrivate(again.GetReferences()[0])->GetXSStamp().Utf8(), "abc");
+  EXPECT_EQ(XCADPrivateAccess::GetPrivate(again.GetReferences()[0])->GetXSSVersion(), 3);
+}
+
 TEST(Reader, ReferencesAlreadyInTheTableCount) {
   XCADMappingTable table;
   XCADMappingReference held(VRNUnicodeString("A"), VRNUnicodeString("T-held"),

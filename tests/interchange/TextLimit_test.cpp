@@ -9,6 +9,7 @@
 #include "MappingEnvelopeInternal.h"
 #include "TestSupport.h"
 #include "XCADMappingParser.h"
+#include "XCADMappingReadReport.h"
 
 namespace xcad::test {
 namespace {
@@ -61,6 +62,41 @@ TEST_F(TextLimit, LargerEnvelopesAreRefusedWithOneLine) {
   XCADMappingTable table;
   EXPECT_LT(Read(envelope, table), 0);
   EXPECT_TRUE(table.GetReferences().empty());
+}
+
+// An envelope over the limit is refused for the limit alone: its payload, over the limit too, is
+// not read as a text of its own (no second line, and a reason that names the limit).
+TEST_F(TextLimit, EnvelopeWithLargePayloadIsRefusedOnceForTheLimit) {
+  const std::string envelope = "V12:5000:" + std::string(2500, 'A');
+  for (const bool with_report : {false, true}) {
+    XCADMappingTable table;
+    XCADMappingReadReport report;
+    HRESULT status = S_OK;
+    const std::vector<std::string> lines = LogLines(CaptureStdout([&] {
+      status = with_report ? XCADMappingParser::TranslateToMappingTable(
+                                 VRNUnicodeString(envelope), VRNBaseUnknown(), table, report)
+                           : XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(envelope),
+                                                                        VRNBaseUnknown(), table);
+    }));
+    EXPECT_EQ(status, E_FAIL);
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"MAPPING TEXT OF 5000 BYTES EXCEEDS THE LIMIT OF 2000 "
+                                       "BYTES (XCAD_MAX_TEXT_BYTES)"});
+    if (!with_report) continue;
+    EXPECT_EQ(report.cause, XCADMappingReadCause::kOverLimit);
+    EXPECT_TRUE(report.enveloped);
+    EXPECT_NE(report.reason.Utf8().find("5000"), std::string::npos) << report.reason.Utf8();
+    EXPECT_NE(report.reason.Utf8().find("XCAD_MAX_TEXT_BYTES"), std::string::npos)
+        << report.reason.Utf8();
+  }
+  // A plain text over the limit is of the same kind.
+  XCADMappingTable table;
+  XCADMappingReadReport report;
+  CaptureStdout([&] {
+    XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(TableText(2300)), VRNBaseUnknown(),
+                                               table, report);
+  });
+  EXPECT_EQ(report.cause, XCADMappingReadCause::kOverLimit);
 }
 
 TEST_F(TextLimit, LargerPlainTextsAreRefusedWithOneLine) {

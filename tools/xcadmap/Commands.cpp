@@ -106,6 +106,41 @@ std::size_t CountInstances(XCADMappingTable& table) {
   return instances;
 }
 
+// True when a field that the dump shows holds a control character.
+bool DumpNeedsEscapes(const EntryFields& entry) {
+  return HasControlCharacter(entry.xcad_id) || HasControlCharacter(entry.tesmo_id) ||
+         HasControlCharacter(entry.ref_id) || HasControlCharacter(entry.stamp);
+}
+
+// The stamp text that a value constructor stores as `bare` with any version: one prefix that
+// the constructor takes off again (the version is set afterwards).
+VRNUnicodeString StampText(const std::string& bare) { return VRNUnicodeString("V0:" + bare); }
+
+// A copy of `reference` for the dump, its shown fields as ShownValue gives them, when one of
+// them holds a control character; null otherwise (the reference is dumped as it is).
+std::optional<XCADMappingReference> ShownCopy(XCADMappingReference& reference) {
+  const EntryFields fields = Fields(reference);
+  bool needed = DumpNeedsEscapes(fields);
+  for (auto& instance : reference.GetInstances())
+    needed = needed || DumpNeedsEscapes(Fields(instance));
+  if (!needed) return std::nullopt;
+  XCADMappingReference copy(
+      VRNUnicodeString(ShownValue(fields.xcad_id)), VRNUnicodeString(ShownValue(fields.tesmo_id)),
+      StampText(ShownValue(fields.stamp)), VRNUnicodeString(fields.custom_data), fields.is_local);
+  XCADPrivateAccess::GetPrivate(copy)->SetXSSVersion(fields.stamp_version);
+  for (auto& instance : reference.GetInstances()) {
+    const EntryFields item = Fields(instance);
+    XCADMappingInstance shown(
+        VRNUnicodeString(ShownValue(item.xcad_id)), VRNUnicodeString(ShownValue(item.tesmo_id)),
+        StampText(ShownValue(item.stamp)), VRNUnicodeString(ShownValue(item.ref_id)),
+        VRNUnicodeString(item.custom_data), item.is_local);
+    XCADPrivateAccess::GetPrivate(shown)->SetXSSVersion(item.stamp_version);
+    // Straight into the list: shown identifiers of distinct instances may look alike.
+    copy.GetInstances().push_back(shown);
+  }
+  return copy;
+}
+
 std::string RootId(XCADMappingTable& table, bool& has_root) {
   XCADMappingReference root;
   has_root = SUCCEEDED(table.GetRootReference(root));
@@ -188,14 +223,16 @@ int RunShow(Context& context, const std::string& path, ShowForm form) {
   std::fprintf(out, "envelope: %s\n", result.envelope ? "yes" : "no");
   std::fprintf(out, "references: %zu\n", static_cast<std::size_t>(references.size()));
   std::fprintf(out, "instances: %zu\n", instances);
-  std::fprintf(out, "root reference: %s\n", has_root ? root_id.c_str() : "(none)");
+  std::fprintf(out, "root reference: %s\n", has_root ? ShownValue(root_id).c_str() : "(none)");
   if (form == ShowForm::kSummary) return kExitOk;
   // The table's dump, written reference by reference so that a large table never needs its
-  // whole dump in memory: the same text as XCADLogger::ToString of the table.
+  // whole dump in memory: the same text as XCADLogger::ToString of the table, but for values
+  // holding control characters, which are shown escaped.
   std::fprintf(out, "{ version:%d\n\tReferences:[\n", version);
   for (auto& reference : references) {
     Write(out, "\t");
-    WriteText(out, XCADLogger::ToString(reference));
+    std::optional<XCADMappingReference> shown = ShownCopy(reference);
+    WriteText(out, XCADLogger::ToString(shown ? *shown : reference));
   }
   Write(out, "\t]\n}\n");
   return kExitOk;
@@ -215,15 +252,16 @@ std::string CheckJson(const std::string& path, const LoadResult* result, const s
   std::string entry = "  {\"file\": " + JsonQuote(path);
   if (result == nullptr) {
     entry +=
-        ", \"ok\": false, \"status\": null, \"statusName\": null, \"reason\": " + JsonQuote(error) +
-        ", \"xcadId\": \"\", \"line\": 0, \"column\": 0}";
+        ", \"ok\": false, \"status\": null, \"statusName\": null, \"kind\": null, \"reason\": " +
+        JsonQuote(error) + ", \"xcadId\": \"\", \"line\": 0, \"column\": 0}";
     return entry;
   }
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(result->status));
   entry += result->ok() ? ", \"ok\": true" : ", \"ok\": false";
   entry += ", \"status\": " + JsonQuote(hex) +
-           ", \"statusName\": " + JsonQuote(StatusName(result->status));
+           ", \"statusName\": " + JsonQuote(StatusName(result->status)) +
+           ", \"kind\": " + JsonQuote(result->kind);
   entry += ", \"reason\": " + JsonQuote(result->reason);
   entry += ", \"xcadId\": " + JsonQuote(result->xcad_id);
   entry += ", \"line\": " + std::to_string(result->line);

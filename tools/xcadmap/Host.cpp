@@ -20,51 +20,64 @@ std::string LimitError(std::uint64_t limit) {
   return "larger than the input limit of " + FormatSize(limit) + " (--max-input SIZE raises it)";
 }
 
-// Reads until end of input, appending to `text`; `expected` is the size announced by the file
-// system (0 when unknown), so that a regular file is read into one allocation.
-// The buffer of a stream grows by doubling up to one byte over the limit: a byte more than the
-// limit allows is how an overlong stream is told, and no more is ever taken.
+// Reads until end of input into `text`; `expected` is the size announced by the file system (0
+// when unknown), so that a regular file is read into one allocation and handed over as it is.
+// Input beyond that goes into further blocks, each twice the size of the one before (at most
+// kLargestBlock), put together once the end is reached: the bytes are never held twice but for
+// one block while they are put together, and no block takes more than one byte over the limit
+// (a byte more than the limit allows is how an overlong input is told).
 bool ReadAll(int fd, std::size_t expected, std::uint64_t limit, std::string& text,
              std::string& error, const std::function<void(std::uint64_t)>& progress) {
-  std::size_t used = 0;
+  constexpr std::size_t kFirstBlock = std::size_t{1} << 16;
+  constexpr std::size_t kLargestBlock = std::size_t{1} << 26;
   const std::uint64_t cap = limit < SIZE_MAX - 1 ? limit + 1 : SIZE_MAX - 1;
+  std::vector<std::string> blocks;
+  std::uint64_t used = 0;
+  const auto refuse = [&](const std::string& reason) {
+    blocks.clear();
+    text = std::string();
+    error = reason;
+    return false;
+  };
   try {
-    text.resize(static_cast<std::size_t>(
-        std::min<std::uint64_t>(expected > 0 ? expected + 1 : std::size_t{1} << 20, cap)));
+    std::size_t filled = 0;  // bytes in the last block
     for (;;) {
-      if (used == text.size()) {
-        if (used >= cap) {
-          text = std::string();
-          error = LimitError(limit);
-          return false;
-        }
-        text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(text.size() * 2, cap)));
+      if (blocks.empty() || filled == blocks.back().size()) {
+        if (used >= cap) return refuse(LimitError(limit));
+        const std::size_t wanted = blocks.empty()
+                                       ? (expected > 0 ? expected + 1 : kFirstBlock)
+                                       : std::min(blocks.back().size() * 2, kLargestBlock);
+        blocks.emplace_back();
+        blocks.back().resize(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, cap - used)));
+        filled = 0;
       }
-      const long long got = ReadSome(fd, text.data() + used, text.size() - used);
+      std::string& block = blocks.back();
+      const long long got = ReadSome(fd, block.data() + filled, block.size() - filled);
       if (got < 0) {
         if (errno == EINTR) continue;
-        error = std::strerror(errno);
-        text.clear();
-        return false;
+        return refuse(std::strerror(errno));
       }
       if (got == 0) break;
-      used += static_cast<std::size_t>(got);
+      filled += static_cast<std::size_t>(got);
+      used += static_cast<std::uint64_t>(got);
       if (progress) progress(used);
     }
-    if (used > limit) {
-      text = std::string();
-      error = LimitError(limit);
-      return false;
+    if (used > limit) return refuse(LimitError(limit));
+    blocks.back().resize(filled);
+    if (blocks.size() == 1) {
+      text = std::move(blocks.front());
+      return true;
     }
-    text.resize(used);
+    text = std::string();
+    text.reserve(static_cast<std::size_t>(used));
+    for (std::string& block : blocks) {
+      text += block;
+      block = std::string();
+    }
   } catch (const std::bad_alloc&) {
-    text = std::string();
-    error = "too large to hold in memory";
-    return false;
+    return refuse("too large to hold in memory");
   } catch (const std::length_error&) {
-    text = std::string();
-    error = "too large to hold in memory";
-    return false;
+    return refuse("too large to hold in memory");
   }
   return true;
 }

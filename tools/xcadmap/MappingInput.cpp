@@ -101,6 +101,7 @@ LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
     XCADMappingReadReport report;
     result.status = XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(),
                                                                table, report);
+    result.kind = XCADMappingReadCauseName(report.cause);
     result.envelope = report.enveloped;
     result.version = report.version;
     result.references = report.references;

@@ -15,6 +15,8 @@ namespace xcadmap {
 struct LoadResult {
   /// The library's status for the text: what XCADMappingParser::TranslateToMappingTable answers.
   HRESULT status = E_FAIL;
+  /// The kind of the refusal as the library names it ("none" on success, "duplicate-id", ...).
+  std::string kind = "other";
   /// True when the text was in the compressed envelope.
   bool envelope = false;
   /// When the read failed: why, in words (the library's sentence).

@@ -18,6 +18,15 @@ std::string JsonQuote(std::string_view text) {
   return out;
 }
 
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::string ShownValue(std::string_view text) {
+  return HasControlCharacter(text) ? JsonQuote(text) : std::string(text);
+}
+
 std::string QuoteName(std::string_view name) {
   const bool needs_quotes = std::any_of(name.begin(), name.end(), [](char c) {
     const unsigned char u = static_cast<unsigned char>(c);

@@ -16,6 +16,14 @@ std::string JsonQuote(std::string_view text);
 /// Appends JsonQuote(text) to `out`, without a temporary.
 void AppendJsonQuoted(std::string& out, std::string_view text);
 
+/// True when `text` holds a control character (below U+0020), which a terminal may take for a
+/// command (an escape sequence can rewrite what it shows).
+bool HasControlCharacter(std::string_view text);
+
+/// A value (an identifier, a stamp) as it may stand in text for people: unchanged unless it
+/// holds a control character; then as JsonQuote gives it.
+std::string ShownValue(std::string_view text);
+
 /// A file name as it may stand in a one-line message: unchanged unless it holds a control
 /// character (a newline, a tab, an escape, ...); then in double quotes with C escapes, the way
 /// git quotes such names ("a\nb", "\033[31m", with \" and \\ inside the quotes).

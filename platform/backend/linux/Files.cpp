@@ -191,10 +191,11 @@ bool LinuxFileSystem::ReplaceFileAtomically(const std::string& folder, const std
   if (!MakeFolders(folder, error)) return false;
   const std::string target = JoinPath(folder, file_name);
   // A unique temporary name, so that two processes saving at once never share one.
-  std::string temp_path = JoinPath(folder, TempFilePrefix(file_name)) + "XXXXXX";
+  std::string temp_path = JoinPath(folder, TempFileName(file_name, "XXXXXX"));
   std::vector<char> temp_name(temp_path.begin(), temp_path.end());
   temp_name.push_back('\0');
-  const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+  const int fd =
+      ::mkostemps(temp_name.data(), static_cast<int>(std::strlen(kTempFileSuffix)), O_CLOEXEC);
   if (fd < 0) {
     error = ErrnoText("cannot create a temporary file in", folder);
     return false;

@@ -217,12 +217,13 @@ bool WindowsFileSystem::ReplaceFileAtomically(const std::string& folder,
                                               const std::string& content, std::string& error) {
   if (!MakeFolders(folder, error)) return false;
   const std::string target = JoinPath(folder, file_name);
-  const std::string temp_prefix = JoinPath(folder, TempFilePrefix(file_name));
   std::string temp_path;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp_path = temp_prefix + std::to_string(GetCurrentProcessId()) + "." +
-                std::to_string(g_temp_counter.fetch_add(1));
+    // Letters and digits only: the process, then a count.
+    temp_path =
+        JoinPath(folder, TempFileName(file_name, std::to_string(GetCurrentProcessId()) + "p" +
+                                                     std::to_string(g_temp_counter.fetch_add(1))));
     file = CreateFileW(Wide(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;

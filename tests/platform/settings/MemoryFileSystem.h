@@ -63,7 +63,7 @@ class MemoryFileSystem final : public xcad::backend::FileSystem {
       return false;
     }
     const std::string temp = xcad::backend::JoinPath(
-        folder, xcad::backend::TempFilePrefix(file_name) + std::to_string(++temp_counter_));
+        folder, xcad::backend::TempFileName(file_name, std::to_string(++temp_counter_)));
     switch (fault) {
       case Fault::kCrashWhileWriting:
         files_[temp] = content.substr(0, content.size() / 2);

@@ -5,6 +5,7 @@
 // real child processes working at once, killed, or refused the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,8 +37,9 @@ constexpr char kFolder[] = "settings-folder";
 // Repositories over a file system in memory; each store stands for one process.
 class MemoryRepositoryTest : public SessionTest {
  protected:
-  std::unique_ptr<RepositoryStore> Open(const char* name = "Shared") {
-    return RepositoryStore::Open(RepositoryKind::kPreferences, name, kFolder, files_);
+  std::unique_ptr<RepositoryStore> Open(const std::string& name = "Shared",
+                                        RepositoryKind kind = RepositoryKind::kPreferences) {
+    return RepositoryStore::Open(kind, name, kFolder, files_);
   }
   static void Put(RepositoryStore& store, const std::string& key, RepositoryValue value) {
     ASSERT_TRUE(store.Write(key, std::move(value)));
@@ -89,6 +91,45 @@ TEST_F(MemoryRepositoryTest, SavesOfTwoProcessesKeepEachOthersKeys) {
   EXPECT_EQ(Text(*Open(), "shared"), "second");
   EXPECT_EQ(Text(*Open(), "first.only"), "1b");
   EXPECT_EQ(files_.LocksHeld(), 0);
+}
+
+// A save removes the temporary files that its own saves cut short left, and nothing of another
+// repository whose name begins like those files: its file, its lock file, its own temporary
+// file of a save under way.
+TEST_F(MemoryRepositoryTest, SavingKeepsARepositoryNamedLikeItsTemporaryFiles) {
+  for (const RepositoryKind kind : {RepositoryKind::kSettings, RepositoryKind::kPreferences}) {
+    const std::string file = xcad::platform::RepositoryFileName(kind, "r");
+    for (const std::string& neighbour : {file + ".tmp.keep", file + ".tmp.1", file + ".tmp.A"}) {
+      SCOPED_TRACE(neighbour);
+      files_.Files().clear();
+      std::unique_ptr<RepositoryStore> other = Open(neighbour, kind);
+      Put(*other, "key", std::string("kept"));
+      ASSERT_EQ(other->Save(), S_OK);
+      Put(*other, "key", std::string("in flight"));
+      files_.FailNextReplace(Fault::kCrashBeforeRename);
+      ASSERT_EQ(other->Save(), E_FAIL);
+      const std::vector<std::string> before = files_.Names(kFolder);
+      ASSERT_EQ(before.size(), 3u);  // its file, its lock file, its temporary file
+
+      std::unique_ptr<RepositoryStore> store = Open("r", kind);
+      Put(*store, "k", std::string("v"));
+      files_.FailNextReplace(Fault::kCrashWhileWriting);
+      ASSERT_EQ(store->Save(), E_FAIL);
+      ASSERT_EQ(store->Save(), S_OK);
+      std::vector<std::string> after = files_.Names(kFolder);
+      for (const std::string& name : before) {
+        EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
+      }
+      after.erase(std::remove_if(after.begin(), after.end(),
+                                 [&](const std::string& name) {
+                                   return std::find(before.begin(), before.end(), name) !=
+                                          before.end();
+                                 }),
+                  after.end());
+      EXPECT_EQ(after, (std::vector<std::string>{file, file + ".lock"}));
+      EXPECT_EQ(Text(*Open(neighbour, kind), "key"), "kept");
+    }
+  }
 }
 
 TEST_F(MemoryRepositoryTest, FailedSaveLeavesTheFileAndKeepsTheChangesForTheNextSave) {
@@ -147,7 +188,11 @@ TEST_F(MemoryRepositoryTest, OversizedFileIsSetAsideWithoutBeingRead) {
   std::unique_ptr<RepositoryStore> store = Open();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(files_.BytesRead(), 0u);
-  EXPECT_EQ(TraceTags(), std::vector<std::string>{"VRNSysRepository_Damaged"});
+  ASSERT_EQ(TraceTags(), std::vector<std::string>{"VRNSysRepository_Damaged"});
+  const std::string kept = xcad::backend::JoinPath(kFolder, "Shared.preferences.damaged");
+  EXPECT_NE(trace_[0].text.find("larger than the 16777216 bytes"), std::string::npos)
+      << trace_[0].text;
+  EXPECT_NE(trace_[0].text.find("kept unread as " + kept), std::string::npos) << trace_[0].text;
   EXPECT_EQ(File("Shared.preferences.damaged").size(), xcad::platform::kMaxRepositoryFileBytes + 1);
 }
 

@@ -591,6 +591,7 @@ TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
   VRNOmxJsonObject good, bad, missing, duplicate;
   ASSERT_GE(list.GetJsonObject(4, duplicate), 0);
   EXPECT_EQ(JsonString(duplicate, "xcadId"), "A");
+  EXPECT_EQ(JsonString(duplicate, "kind"), "duplicate-id");
   EXPECT_EQ(JsonInteger(duplicate, "line"), 4);
   EXPECT_EQ(JsonInteger(duplicate, "column"), 3);
   ASSERT_GE(list.GetJsonObject(1, good), 0);
@@ -602,16 +603,57 @@ TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
   EXPECT_EQ(JsonString(good, "file"), Data("v12_small.json"));
   EXPECT_EQ(JsonString(good, "status"), "0x00000000");
   EXPECT_EQ(JsonString(good, "reason"), "");
+  EXPECT_EQ(JsonString(good, "kind"), "none");
   ok = true;
   bad.GetBoolean(VRNOmxKeyString(VRNUnicodeString("ok")), ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(JsonString(bad, "status"), "0x80004005");
   EXPECT_EQ(JsonString(bad, "statusName"), "E_FAIL");
+  EXPECT_EQ(JsonString(bad, "kind"), "missing-key");
   EXPECT_NE(JsonString(bad, "reason").find("lacks the mandatory keys"), std::string::npos);
   EXPECT_EQ(JsonInteger(bad, "line"), 5);
   EXPECT_EQ(JsonInteger(bad, "column"), 5);
   EXPECT_EQ(JsonString(missing, "reason"), "No such file or directory");
+  EXPECT_NE(outcome.out.find("\"statusName\": null, \"kind\": null"), std::string::npos);
   EXPECT_NE(outcome.err.find("no_such_file.json: No such file or directory"), std::string::npos);
+}
+
+// Values holding control characters (an escape sequence would rewrite the terminal) are shown
+// escaped in every text for people, as JSON string literals.
+TEST_F(XcadmapCliTest, ControlCharactersOfValuesAreShownEscaped) {
+  const std::string entry =
+      "{\"xCADId\":\"A\\u001b[2J\",\"TesmoId\":\"T\\u0007\",\"IsLocal\":false,"
+      "\"XCADSynchroStamp\":\"V3:Q\\u001b\",\"Instances\":[{\"xCADId\":\"I\\u001b]0;x\\u0007\","
+      "\"TesmoId\":\"U\",\"RefId\":\"R\\r\",\"IsLocal\":true,\"XCADSynchroStamp\":\"V3:Q\"}]}";
+  const std::string text = "{\"version\":12,\"References\":[" + entry + "]}";
+  const std::string twice = "{\"version\":12,\"References\":[" + entry + "," + entry + "]}";
+  const struct {
+    std::vector<std::string> args;
+    const std::string& input;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"show", "-"},
+       text,
+       {"root reference: \"A\\u001b[2J\"\n", "{ xCADId: \"A\\u001b[2J\" TesmoId: \"T\\u0007\"",
+        "XCADSynchroStamp: V3:\"Q\\u001b\" }", "{ xCADId: \"I\\u001b]0;x\\u0007\" TesmoId: U",
+        "RefId: \"R\\r\" XCADSynchroStamp: V3:Q }"}},
+      {{"show", "--summary", "-"}, text, {"root reference: \"A\\u001b[2J\"\n"}},
+      {{"check", "-"}, twice, {"reference \"A\\u001b[2J\" is the root"}},
+      {{"show", "-"}, twice, {"reference \"A\\u001b[2J\" is the root"}},
+      {{"find", "-", "U"}, text, {"instance \"I\\u001b]0;x\\u0007\" in reference"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunTool(c.args, c.input);
+    const std::string all = outcome.out + outcome.err;
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(all.find(shown), std::string::npos) << Describe(c.args, outcome);
+    }
+    for (const char c_byte : all) {
+      const auto byte = static_cast<unsigned char>(c_byte);
+      EXPECT_FALSE(byte < 0x20 && byte != '\n' && byte != '\t')
+          << static_cast<int>(byte) << " in " << Describe(c.args, outcome);
+    }
+  }
 }
 
 // -j N gives the same bytes as one file at a time, in the order given, on both streams.

@@ -118,7 +118,8 @@ class Grammar:
             name, _ = self.r.choice(members)
             members.append((name, self.junk() if self.chance(0.5) else
                             self.r.choice(members)[1]))
-        self.r.shuffle(members) if self.chance(0.2) else None
+        if self.chance(0.2):
+            self.r.shuffle(members)
 
     def node(self, instance, root):
         members = []

@@ -18,7 +18,7 @@ import pytest
 from jsonschema import Draft202012Validator
 
 from mapping_texts import Grammar, Loaded, repeated_identifiers
-from schema_support import SCHEMA_DIR, load_schema, tool
+from schema_support import load_schema, tool
 
 COUNT = int(os.environ.get("XCAD_SCHEMA_TEXTS", "4000"))
 SEED = int(os.environ.get("XCAD_SCHEMA_SEED", "25"))

@@ -67,7 +67,7 @@ IGNORED_AS = {"XCADSynchroStamp": "absent", "CEStamp": "absent", "IsSetXSS": "fa
               "CustomData": "the text null"}
 
 
-def member(texts, name, required, ignored_as=None):
+def member(texts, name, required):
     """The schema of one member: typed when the reader requires it; otherwise of any type, as
     the reader ignores a value of another type (the description says so)."""
     entry = dict(texts[name])
@@ -76,7 +76,7 @@ def member(texts, name, required, ignored_as=None):
     else:
         entry["description"] += (
             f" Used only when it is a {TYPES[name]}: a value of another type is ignored "
-            f"(read as {ignored_as or IGNORED_AS[name]})."
+            f"(read as {IGNORED_AS[name]})."
         )
     return entry
 

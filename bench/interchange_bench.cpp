@@ -22,6 +22,7 @@
 
 #include <openssl/evp.h>
 
+#include "BenchAims.h"
 #include "BenchFixtures.h"
 #include "CodecsInternal.h"
 #include "MappingEnvelopeInternal.h"
@@ -553,6 +554,7 @@ void Report(benchmark::State& state, const char* name, double value, double aim,
   state.counters[name] = value;
   std::printf("  %-34s %12.3f   aim %s %-10.3f %s\n", name, value, at_most ? "<=" : ">=", aim,
               met ? "met" : "MISSED");
+  if (!met) xcad::bench::MissedAims().push_back(name);
 }
 
 void BM_Aims(benchmark::State& state) {
@@ -605,6 +607,10 @@ void BM_Aims(benchmark::State& state) {
     Report(state, "threads_of_the_process", static_cast<double>(StatusKilobytes("Threads:")), 1,
            true);
     state.counters["python_opened"] = python.opened ? 1 : 0;
+  }
+  // A missed aim fails the benchmark (and the program's exit status), not only its line.
+  if (!xcad::bench::MissedAims().empty()) {
+    state.SkipWithError("aims missed (the program exits with 1)");
   }
 }
 BENCHMARK(BM_Aims)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,7 @@ endif()
 if(XCAD_PLATFORM_BACKEND STREQUAL "windows")
   # RapidJSON is header-only: its headers are copied into the build tree so that the cross
   # compiler sees them without the rest of the Linux system headers.
-  set(xcad_staged_includes ${CMAKE_BINARY_DIR}/staged-include)
+  set(xcad_staged_includes ${PROJECT_BINARY_DIR}/staged-include)
   foreach(header_dir rapidjson CLI)
     if(EXISTS /usr/include/${header_dir} AND NOT EXISTS ${xcad_staged_includes}/${header_dir})
       file(COPY /usr/include/${header_dir} DESTINATION ${xcad_staged_includes})

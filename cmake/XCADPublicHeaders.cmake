@@ -5,6 +5,7 @@ set(XCAD_PUBLIC_HEADERS
   platform/core/VRNGUID.h
   platform/core/VRNStatus.h
   platform/core/XCADExport.h
+  platform/core/XCADStatusNames.h
   ${XCAD_GENERATED_INCLUDE_DIR}/XCADSessionVersion.h
   platform/text/VRNString.h
   platform/text/VRNUnicodeString.h
@@ -28,6 +29,7 @@ set(XCAD_PUBLIC_HEADERS
   platform/json/VRNOmxJsonArray.h
   platform/json/VRNOmxJsonObject.h
   platform/json/VRNOmxKeyString.h
+  platform/json/VRNOmxJsonString.h
   platform/json/VRNOmxOSet.h
   platform/json/VRNOmxUTF8String.h
   platform/knowledge/VRNCke.h

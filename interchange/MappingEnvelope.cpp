@@ -75,24 +75,38 @@ HRESULT CompressCore(const std::string& utf8, std::unique_ptr<unsigned char[]>& 
 
 }  // namespace
 
-bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix) {
-  if (text[0] != 'V') return false;
-  std::size_t i = 1;
-  while (text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == 1 || text[i] != ':') return false;
-  const std::size_t size_start = ++i;
-  std::uint64_t size = 0;
-  bool in_range = true;
-  while (text[i] >= '0' && text[i] <= '9') {
-    if (in_range) {
-      size = size * 10 + static_cast<std::uint64_t>(text[i] - '0');
-      in_range = size <= static_cast<std::uint64_t>(kLargestSize);
+bool ScanEnvelopePrefix(const char* text, std::size_t length, EnvelopeAnnouncement& found) {
+  // `length` bounds the scan; a NUL ends it as well (neither a digit nor a colon).
+  const auto at = [&](std::size_t i) { return i < length ? text[i] : '\0'; };
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  // Digits from `i` on as a number, saturated at `largest`; `i` moves past them.
+  const auto number = [&](std::size_t& i, std::uint64_t largest) {
+    std::uint64_t value = 0;
+    for (; is_digit(at(i)); ++i) {
+      const auto digit = static_cast<std::uint64_t>(at(i) - '0');
+      value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
     }
-    ++i;
-  }
-  if (i == size_start || text[i] != ':') return false;
-  prefix.length = i + 1;
-  prefix.size = in_range ? size : 0;
+    return value;
+  };
+  if (at(0) != 'V') return false;
+  std::size_t i = 1;
+  const std::uint64_t version = number(i, static_cast<std::uint64_t>(kLargestSize) + 1);
+  if (i == 1 || at(i) != ':') return false;
+  const std::size_t size_start = ++i;
+  const std::uint64_t size = number(i, std::numeric_limits<std::uint64_t>::max());
+  if (i == size_start || at(i) != ':') return false;
+  found.version =
+      version > static_cast<std::uint64_t>(kLargestSize) ? -1 : static_cast<int>(version);
+  found.size = size;
+  found.length = i + 1;
+  return true;
+}
+
+bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix) {
+  EnvelopeAnnouncement found;
+  if (!ScanEnvelopePrefix(text, std::numeric_limits<std::size_t>::max(), found)) return false;
+  prefix.length = found.length;
+  prefix.size = found.size <= static_cast<std::uint64_t>(kLargestSize) ? found.size : 0;
   return true;
 }
 
@@ -295,6 +309,15 @@ HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnic
     }
     return status;
   });
+}
+
+bool XCADMappingParser::IsEnvelope(std::string_view text, EnvelopeAnnouncement& announced) {
+  return ScanEnvelopePrefix(text.data(), text.size(), announced);
+}
+
+bool XCADMappingParser::IsEnvelope(std::string_view text) {
+  EnvelopeAnnouncement ignored;
+  return ScanEnvelopePrefix(text.data(), text.size(), ignored);
 }
 
 std::uint64_t XCADMappingParser::GetSizeRemovePrefix(VRNUnicodeString& text) {

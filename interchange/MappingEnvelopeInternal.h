@@ -7,8 +7,11 @@
 #include <string>
 
 #include "VRNStatus.h"
+#include "XCADMappingParser.h"
 
 namespace xcad::interchange {
+
+using EnvelopeAnnouncement = XCADMappingParser::EnvelopeAnnouncement;
 
 /// Where an envelope prefix "V<digits>:<digits>:" stands at the start of a narrow text.
 struct EnvelopePrefix {
@@ -20,6 +23,11 @@ struct EnvelopePrefix {
 
 /// True when `text` (NUL-terminated) begins with an envelope prefix; fills `prefix`.
 bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix);
+
+/// The one scan of an envelope prefix, behind MatchEnvelopePrefix and
+/// XCADMappingParser::IsEnvelope: true when the first `length` bytes of `text` (a NUL ends them
+/// sooner) begin with "V<digits>:<digits>:"; fills `found` with what the prefix announces.
+bool ScanEnvelopePrefix(const char* text, std::size_t length, EnvelopeAnnouncement& found);
 
 /// Compresses `utf8` and encodes it in Base64 into `base64`, logging the two size lines.
 /// Returns the compressor's or the converter's status; `base64` is unchanged on failure.

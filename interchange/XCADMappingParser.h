@@ -2,8 +2,10 @@
 // reader and writer, and the compressed Base64 envelope in which the text is stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
@@ -56,6 +58,26 @@ class XCAD_EXPORT XCADMappingParser {
 
   /// Wraps an existing JSON mapping text (version 7 or more) in the envelope.
   static HRESULT FormatMappingTable(const VRNUnicodeString& json, VRNUnicodeString& output);
+
+  /// What the envelope prefix "V<version>:<size>:" at the start of a stored text announces.
+  struct EnvelopeAnnouncement {
+    /// The format version written in the prefix; -1 when its digits exceed 2147483647.
+    int version = -1;
+    /// The UTF-8 size in bytes of the JSON text that the envelope says it holds; 2^64 - 1 when
+    /// the digits exceed it. The reader refuses sizes of 0 and above 2147483647 (or its limit).
+    std::uint64_t size = 0;
+    /// Bytes of the prefix, both colons included: where the Base64 payload begins.
+    std::size_t length = 0;
+  };
+
+  /// True when `text` begins with an envelope prefix: "V", one or more digits, ":", one or more
+  /// digits, ":", exactly the texts that TranslateToMappingTable opens as envelopes (a NUL byte
+  /// ends the text, as it does for the reader). Fills `announced` when it answers true, leaves
+  /// it unchanged otherwise. Looks at the prefix only: an envelope whose payload is damaged, or
+  /// whose announced size the reader refuses, is still an envelope. Never fails, never logs.
+  static bool IsEnvelope(std::string_view text, EnvelopeAnnouncement& announced);
+  /// True when `text` begins with an envelope prefix, as above.
+  static bool IsEnvelope(std::string_view text);
 
   /// Replaces an envelope by the JSON text it holds. A text without an envelope prefix is left
   /// unchanged (E_FAIL); a damaged envelope is left as its bare payload (failure status).

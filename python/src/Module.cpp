@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "StoredText.h"
 #include "StringStamp.h"
 #include "VRNBaseUnknown.h"
 #include "VRNStatus.h"
@@ -34,6 +35,8 @@
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 #include "XCADPrivateAccess.h"
+#include "XCADSessionVersion.h"
+#include "XCADStatusNames.h"
 #include "XCADSynchroStampServices.h"
 
 namespace py = pybind11;
@@ -88,8 +91,10 @@ XCADMappingTable Load(std::string text) {
   if (FAILED(status)) {
     std::string reason = report.reason.Utf8();
     if (reason.empty()) {
-      reason = "the text is not a mapping table that the library accepts (status " +
-               StatusHex(status) + ")";
+      // No reason given: what the status itself means, as the library words it.
+      const std::string sentence = XCADStatusSentence(status);
+      reason = "the text is not a mapping table that the library accepts" +
+               (sentence.empty() ? "" : ": " + sentence) + " (status " + StatusHex(status) + ")";
     }
     RaiseMappingError(status, reason, report.xcadId.Utf8(), report.line, report.column,
                       report.offset);
@@ -141,7 +146,7 @@ py::str Dumps(XCADMappingTable& table, bool envelope) {
   RefuseEntriesWithoutStamp(table);
   VRNUnicodeString text = XCADMappingParser::TranslateToString(table);
   // The writer gives the envelope, or the plain JSON text when the envelope could not be made.
-  if (!envelope && !text.Utf8().empty() && text.Utf8().front() != '{') {
+  if (!envelope && XCADMappingParser::IsEnvelope(text.Utf8())) {
     const HRESULT status = XCADMappingParser::TryDecompressMT(text);
     if (FAILED(status)) {
       throw std::runtime_error("the envelope written by the library does not open (status " +
@@ -473,7 +478,7 @@ PYBIND11_MODULE(_xcadsession, module) {
   const py::object own_name = module.attr("__name__");
   module.attr("__name__") = "xcadsession";
 
-  module.attr("__version__") = XCAD_PROJECT_VERSION;
+  module.attr("__version__") = XCADSessionVersion();  // the library the module runs with
   module.attr("S_OK") = S_OK;
   module.attr("E_FAIL") = E_FAIL;
   module.attr("CURRENT_VERSION") = XCADMappingPrivateTable::GetCurrentVersion();
@@ -617,6 +622,16 @@ PYBIND11_MODULE(_xcadsession, module) {
 
   module.def("_load", &LoadText, py::arg("text"),
              "Reads a mapping text (str or bytes) into a new Table; raises MappingError.");
+  module.def(
+      "_load_stored",
+      [](const py::bytes& file) {
+        std::string text = file;
+        xcadtools::TrimToStoredText(text);  // the rule xcadmap reads files with
+        return Load(std::move(text));
+      },
+      py::arg("file"),
+      "Reads the stored text of a file's bytes (without its trailing JSON white space) into a "
+      "new Table; raises MappingError.");
   module.def("_diff", &DiffDict, py::arg("old"), py::arg("new"), py::arg("old_name"),
              py::arg("new_name"),
              "The comparison of two tables as the dict of diff(), with the names given.");

@@ -89,13 +89,14 @@ def load(text):
 def load_file(path):
     """Read the mapping text in the file `path` into a new Table.
 
-    Trailing white space (a final line break) is no part of the stored text and is removed, as
-    xcadmap does. Raises OSError when the file cannot be read and MappingError when the library
-    refuses the text.
+    Trailing JSON white space (space, tab, line feed, carriage return: a final line break) is no
+    part of the stored text and is left out, by the rule xcadmap reads files with; any other
+    byte is the text's. Raises OSError when the file cannot be read and MappingError when the
+    library refuses the text.
     """
     with open(path, "rb") as stream:
         data = stream.read()
-    return _xcadsession._load(data.rstrip(b" \t\r\n\v\f"))
+    return _xcadsession._load_stored(data)
 
 
 def save(self, path, envelope=True):

@@ -1,8 +1,14 @@
-# Installs the build into a fresh prefix, then checks what an integration finds there: a consumer
-# project that finds the package with find_package(XCADSession CONFIG), a program built with
-# nothing but pkg-config's flags (its version call against the installed header), the licence
-# and change log, the JSON Schemas, and the guide's example programs, built from their installed
-# folder and run.
+# What an integration finds of the library, each way it may take it, each program built with
+# -Werror and run:
+# - the install (cmake --install into a fresh prefix): nothing directly in PREFIX/include, a
+#   find_package consumer, a program built with nothing but pkg-config's flags (its version call
+#   against the installed header), the licence and change log, the JSON Schemas (which the
+#   installed xcadmap prints as they are), and the guide's examples built from their installed
+#   folder;
+# - the archive that cpack makes: the same files as the install, and the find_package consumer
+#   built against the unpacked folder;
+# - the build tree's export (find_package with XCADSession_DIR set to the build folder);
+# - the sources, added with add_subdirectory to a project of the consumer's own.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -32,6 +38,10 @@ foreach(name mapping mapping-v6 mapping-v12 xcadmap-check xcadmap-show xcadmap-d
     endif()
   endif()
 endforeach()
+file(GLOB loose LIST_DIRECTORIES true ${prefix}/include/*)
+if(NOT loose STREQUAL "${prefix}/include/XCADSession")
+  message(FATAL_ERROR "PREFIX/include holds more than the XCADSession folder: ${loose}")
+endif()
 file(READ ${doc_dir}/CHANGELOG.md changelog)
 string(FIND "${changelog}" "## ${VERSION}" at)
 if(at EQUAL -1)
@@ -47,27 +57,33 @@ function(run name)
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# configure_and_build(NAME SOURCE_DIR BINARY_DIR): a CMake project against the installed package.
+# configure_and_build(NAME SOURCE_DIR BINARY_DIR [cmake arguments...]): a CMake project of its
+# own; the run path of the programs is what CMake gives them from the package.
 function(configure_and_build name source binary)
   run("${name} configuration" ${CMAKE_COMMAND} -S ${source} -B ${binary} -G Ninja
-      -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-      -DCMAKE_BUILD_RPATH=${prefix}/${LIBDIR})
-  run("${name} build" ${CMAKE_COMMAND} --build ${binary})
+      -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+      "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DCMAKE_SHARED_LINKER_FLAGS=${LINKER_FLAGS}"
+      ${ARGN})
+  run("${name} build" ${CMAKE_COMMAND} --build ${binary} -j 2)
 endfunction()
 
-# find_package.
-configure_and_build(consumer ${CONSUMER_DIR} ${WORK_DIR}/consumer)
+# find_package against the install.
+configure_and_build(consumer ${CONSUMER_DIR} ${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${prefix})
 run("consumer run" ${WORK_DIR}/consumer/consumer)
 
-# pkg-config, with the flags and nothing else (besides the run path of the fresh prefix).
+# pkg-config, with the flags and nothing else, as the README builds it: the program starts as it
+# is.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+run("pkg-config" ${PKG_CONFIG} --cflags XCADSession)
+if(NOT run_output MATCHES "/include/XCADSession[ \n]*$")
+  message(FATAL_ERROR "pkg-config's Cflags do not name include/XCADSession: ${run_output}")
+endif()
 run("pkg-config" ${PKG_CONFIG} --cflags --libs XCADSession)
 string(STRIP "${run_output}" pc_flags)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
-run("pkg-config build" ${CXX_COMPILER} -std=c++20 ${cxx_flags} ${PKGCONFIG_SOURCE}
-    -o ${WORK_DIR}/version_check ${pc_flags} -Wl,-rpath,${prefix}/${LIBDIR})
+run("pkg-config build" ${CXX_COMPILER} -std=c++17 -Wall -Wextra -Werror ${cxx_flags}
+    ${PKGCONFIG_SOURCE} -o ${WORK_DIR}/version_check ${pc_flags})
 run("pkg-config program run" ${WORK_DIR}/version_check)
 string(STRIP "${run_output}" reported)
 if(NOT reported STREQUAL VERSION)
@@ -75,9 +91,45 @@ if(NOT reported STREQUAL VERSION)
 endif()
 
 # The guide's examples, from their installed folder.
-configure_and_build(examples ${doc_dir}/examples ${WORK_DIR}/examples)
+configure_and_build(examples ${doc_dir}/examples ${WORK_DIR}/examples
+                    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/${LIBDIR})
 set(ENV{DONOTUSE_ENABLEXSSGEN} 1)
 run("mapping_round_trip" ${WORK_DIR}/examples/mapping_round_trip)
 set(ENV{XCAD_SETTINGS_DIR} ${WORK_DIR}/settings)
 run("session_helpers" ${WORK_DIR}/examples/session_helpers)
-message(STATUS "installed package: find_package, pkg-config ${reported} and the examples work")
+unset(ENV{DONOTUSE_ENABLEXSSGEN})
+
+# The archive: what the install holds, file for file, and a consumer built against it.
+run("cpack" ${CPACK_COMMAND} --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}/package)
+file(GLOB archive ${WORK_DIR}/package/XCADSession-${VERSION}-*.tar.gz)
+list(LENGTH archive count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack made no single .tar.gz: ${archive}")
+endif()
+file(MAKE_DIRECTORY ${WORK_DIR}/unpacked)
+run("unpacking" ${CMAKE_COMMAND} -E chdir ${WORK_DIR}/unpacked ${CMAKE_COMMAND} -E tar xzf ${archive})
+file(GLOB unpacked ${WORK_DIR}/unpacked/XCADSession-${VERSION}-*)
+file(GLOB_RECURSE installed_files RELATIVE ${prefix} ${prefix}/*)
+file(GLOB_RECURSE packed_files RELATIVE ${unpacked} ${unpacked}/*)
+list(SORT installed_files)
+list(SORT packed_files)
+if(NOT installed_files STREQUAL packed_files)
+  message(FATAL_ERROR "the archive holds other files than the install:\n${packed_files}\n"
+                      "installed:\n${installed_files}")
+endif()
+configure_and_build(archive_consumer ${CONSUMER_DIR} ${WORK_DIR}/archive_consumer
+                    -DCMAKE_PREFIX_PATH=${unpacked})
+run("archive consumer run" ${WORK_DIR}/archive_consumer/consumer)
+
+# The build tree's export.
+configure_and_build(build_tree_consumer ${CONSUMER_DIR} ${WORK_DIR}/build_tree_consumer
+                    -DXCADSession_DIR=${BUILD_DIR})
+run("build tree consumer run" ${WORK_DIR}/build_tree_consumer/consumer)
+
+# The sources as a subproject: the library alone is configured and built (no test, benchmark,
+# tool or Python package is needed).
+configure_and_build(subproject_consumer ${CONSUMER_DIR} ${WORK_DIR}/subproject_consumer
+                    -DXCADSESSION_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=Debug)
+run("subproject consumer run" ${WORK_DIR}/subproject_consumer/consumer)
+message(STATUS "the library works installed, packed, from its build tree and as a subproject; "
+               "pkg-config gives ${reported}")

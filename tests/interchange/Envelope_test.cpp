@@ -4,11 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "InterchangeTestSupport.h"
 #include "TestSupport.h"
 #include "XCADMappingParser.h"
+#include "XCADMappingReadReport.h"
+#include "XCADMappingTable.h"
 
 namespace xcad::test {
 namespace {
@@ -146,6 +150,56 @@ TEST(Envelope, PrefixReading) {
     EXPECT_EQ(Peer::GetSizeRemovePrefix(text), c.size) << c.text;
     EXPECT_EQ(text.Utf8(), c.rest) << c.text;
   }
+}
+
+// IsEnvelope answers for exactly the texts that the reader opens as envelopes (its report's
+// "enveloped"), and gives what their prefix announces, sizes the reader refuses included.
+TEST(Envelope, IsEnvelopeAnnouncesThePrefixAsTheReaderSeesIt) {
+  const std::string envelope = Wrap(kJson12);
+  const std::uint64_t json_size = kJson12.size();
+  struct Case {
+    const char* name;
+    std::string text;
+    bool envelope;
+    int version;
+    std::uint64_t size;
+    std::size_t length;
+  } cases[] = {
+      {"written envelope", envelope, true, 12, json_size, envelope.find(':', 4) + 1},
+      {"other version digits", "V7:5:QUJD", true, 7, 5, 5},
+      {"leading zeros", "V012:0005:QUJD", true, 12, 5, 10},
+      {"size zero", "V12:0:QUJD", true, 12, 0, 6},
+      {"size above 32 bits", "V12:4294967296:A", true, 12, 4294967296u, 15},
+      {"size above 64 bits", "V12:99999999999999999999999999:A", true, 12, UINT64_MAX, 31},
+      {"version above 32 bits", "V99999999999:5:A", true, -1, 5, 15},
+      {"prefix only", "V12:5:", true, 12, 5, 6},
+      {"plain json", kJson12, false, -1, 0, 0},
+      {"leading space", " V12:5:QUJD", false, -1, 0, 0},
+      {"no size digits", "V12::QUJD", false, -1, 0, 0},
+      {"no version digits", "V:12:QUJD", false, -1, 0, 0},
+      {"no second colon", "V12:845", false, -1, 0, 0},
+      {"lower-case v", "v12:5:QUJD", false, -1, 0, 0},
+      {"NUL in the size", std::string("V12:8\0:QUJD", 11), false, -1, 0, 0},
+      {"empty", "", false, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    XCADMappingParser::EnvelopeAnnouncement announced;
+    EXPECT_EQ(XCADMappingParser::IsEnvelope(c.text, announced), c.envelope) << c.name;
+    EXPECT_EQ(XCADMappingParser::IsEnvelope(c.text), c.envelope) << c.name;
+    EXPECT_EQ(announced.version, c.version) << c.name;
+    EXPECT_EQ(announced.size, c.size) << c.name;
+    EXPECT_EQ(announced.length, c.length) << c.name;
+
+    XCADMappingTable table;
+    XCADMappingReadReport report;
+    CaptureStdout([&] {
+      XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(c.text), VRNBaseUnknown(), table,
+                                                 report);
+    });
+    EXPECT_EQ(report.enveloped, c.envelope) << c.name;
+  }
+  // Only the bytes of the view count: a prefix cut short by the view's end is none.
+  EXPECT_FALSE(XCADMappingParser::IsEnvelope(std::string_view(envelope).substr(0, 5)));
 }
 
 TEST(Envelope, SizeZeroOrOutOfRangeLosesThePrefixOnly) {

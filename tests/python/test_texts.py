@@ -52,6 +52,35 @@ def test_every_example_version_reads_as_in_xcadmap(examples, xcadmap, tmp_path, 
     assert xcadmap("diff", examples / name, upgraded).returncode == 0
 
 
+@pytest.mark.parametrize("name", ["v12_assembly.json", "v12_assembly.envelope.txt"])
+@pytest.mark.parametrize(
+    "tail, reads",
+    [
+        (b"", True),
+        (b"\n", True),
+        (b"\r\n", True),
+        (b" \t\n\n", True),
+        (b"\v", False),
+        (b"\f", False),
+        (b"\v\n", False),
+    ],
+)
+def test_trailing_bytes_of_a_file_read_alike_in_xcadmap_and_load_file(
+    examples, xcadmap, tmp_path, name, tail, reads
+):
+    # One rule for the file's end: JSON white space is no part of the stored text, anything else
+    # is, and the library judges it.
+    path = tmp_path / name
+    path.write_bytes((examples / name).read_bytes().rstrip(b" \t\r\n") + tail)
+    checked = xcadmap("check", path)
+    assert (checked.returncode == 0) == reads, checked.stdout
+    if reads:
+        assert len(xs.load_file(path).references) == 4
+    else:
+        with pytest.raises(xs.MappingError):
+            xs.load_file(path)
+
+
 def test_text_written_in_python_opens_in_xcadmap_and_in_cxx(xcadmap, cxx_peer, tmp_path):
     table = sample_table()
     for envelope in (True, False):

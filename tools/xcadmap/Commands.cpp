@@ -15,6 +15,7 @@
 #include "Host.h"
 #include "MappingInput.h"
 #include "Progress.h"
+#include "StoredText.h"
 #include "TableFields.h"
 #include "Text.h"
 #include "VRNOmxJsonObject.h"
@@ -23,7 +24,6 @@
 #include "XCADLogger.h"
 #include "XCADMappingInstance.h"
 #include "XCADMappingParser.h"
-#include "XCADMappingPrivateTable.h"
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 #include "XCADPrivateAccess.h"
@@ -65,13 +65,13 @@ bool ReadInput(const Context& context, const std::string& path, bool show_progre
                                        });
   progress.Done();
   if (!ok) return false;
-  TrimTrailingSpace(text);
+  xcadtools::TrimToStoredText(text);
   // An envelope announces the size of the text it holds: a text over the limit is refused before
   // the library allocates it.
-  std::uint64_t announced = 0;
-  if (AnnouncedSize(text, announced) && announced > context.max_input) {
+  XCADMappingParser::EnvelopeAnnouncement announced;
+  if (XCADMappingParser::IsEnvelope(text, announced) && announced.size > context.max_input) {
     text = std::string();
-    error = "the envelope holds " + FormatSize(announced) + ", over the input limit of " +
+    error = "the envelope holds " + FormatSize(announced.size) + ", over the input limit of " +
             FormatSize(context.max_input) + " (--max-input SIZE raises it)";
     return false;
   }
@@ -169,11 +169,6 @@ bool LoadTable(const Context& context, const std::string& path, XCADMappingTable
   return ok;
 }
 
-int TableVersion(XCADMappingTable& table) {
-  const XCADMappingPrivateTable* content = XCADPrivateAccess::GetPrivate(table);
-  return content != nullptr ? content->GetVersion() : 0;
-}
-
 void ReportError(const std::string& name, const std::string& reason) {
   std::fprintf(stderr, "xcadmap: %s: %s\n", DisplayName(name).c_str(), reason.c_str());
 }
@@ -186,7 +181,7 @@ int RunShow(Context& context, const std::string& path, ShowForm form) {
   const std::size_t instances = CountInstances(table);
   bool has_root = false;
   const std::string root_id = RootId(table, has_root);
-  const int version = TableVersion(table);
+  const int version = result.version;
   std::FILE* out = context.out;
   if (form == ShowForm::kJson) {
     std::string text = "{\"file\": " + JsonQuote(path == "-" ? "-" : path);
@@ -420,7 +415,7 @@ int RunUnpack(Context& context, const std::string& path) {
   }
   // The writer gives the envelope, or plain JSON when the envelope could not be made; a plain
   // text is left as it is.
-  if (HasEnvelopePrefix(written.Utf8())) {
+  if (XCADMappingParser::IsEnvelope(written.Utf8())) {
     const HRESULT status = XCADMappingParser::TryDecompressMT(written);
     if (FAILED(status)) {
       ReportError(path, "the envelope written by the library does not open: " + StatusText(status));

@@ -51,9 +51,6 @@ void InstallLogSink();
 bool LoadTable(const Context& context, const std::string& path, XCADMappingTable& table,
                LoadResult* loaded);
 
-/// The format version of a table, as read.
-int TableVersion(XCADMappingTable& table);
-
 /// Prints "xcadmap: NAME: REASON" on standard error; NAME "-" is shown as "standard input".
 void ReportError(const std::string& name, const std::string& reason);
 

@@ -35,22 +35,13 @@ struct LoadResult {
   bool ok() const { return SUCCEEDED(status); }
 };
 
-/// Trailing white space of a file (a final line break) is no part of the stored text: removes it.
-void TrimTrailingSpace(std::string& text);
-
-/// True when `text` begins with an envelope prefix: "V", digits, ":", digits, ":".
-bool HasEnvelopePrefix(const std::string& text);
-
-/// The uncompressed size that an envelope prefix announces; false when `text` has no prefix or
-/// the size does not fit 64 bits.
-bool AnnouncedSize(const std::string& text, std::uint64_t& size);
-
 /// Reads `text` (plain JSON of any version 6 to 12, or an envelope) into `table` through the
 /// library with the logger as it is, taking the text over without a copy, and returns the
 /// library's report of the read. Never throws.
 LoadResult LoadMappingText(std::string&& text, XCADMappingTable& table);
 
-/// "0x80004005" and, for the statuses the library names, " (E_FAIL)" and the like.
+/// "0x80004005" and, for the statuses the library names (XCADStatusName), " (E_FAIL)" and the
+/// like.
 std::string StatusText(HRESULT status);
 /// The name alone ("E_FAIL", "S_OK"), or the hexadecimal number for a status without a name.
 std::string StatusName(HRESULT status);

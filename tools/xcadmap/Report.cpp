@@ -14,11 +14,11 @@
 
 #include "Commands.h"
 #include "Host.h"
-#include "JsonTextInternal.h"
 #include "TableFields.h"
 #include "Text.h"
 #include "ReportScript.h"
 #include "ReportStyle.h"
+#include "VRNOmxJsonString.h"
 #include "VRNUnicodeString.h"
 #include "XCADMappingDiff.h"
 #include "XCADMappingInstance.h"
@@ -27,6 +27,25 @@
 
 namespace xcadmap {
 namespace {
+
+// Compact JSON text written front to back: punctuation and keys as they are, strings through the
+// library's escaper (VRNOmxJsonString.h), numbers and booleans; the caller keeps the structure.
+class CompactJson {
+ public:
+  void Raw(std::string_view text) { out_.append(text.data(), text.size()); }
+  void Raw(char c) { out_.push_back(c); }
+  void String(std::string_view text) { VRNOmxAppendJsonString(out_, text); }
+  void Bool(bool value) { Raw(value ? "true" : "false"); }
+  template <typename Integer>
+  void Int(Integer value) {
+    out_ += std::to_string(value);
+  }
+  std::size_t Size() const { return out_.size(); }
+  std::string& Text() { return out_; }
+
+ private:
+  std::string out_;
+};
 
 // Text for the inside of an HTML element.
 std::string HtmlEscape(std::string_view text) {
@@ -80,8 +99,8 @@ void AppendScriptSafe(std::string& out, std::string_view json) {
 // A table as compact rows: a reference is [xCADId, TesmoId, IsLocal, stamp, stamp version,
 // CustomData, [instances]], an instance [xCADId, TesmoId, RefId, IsLocal, stamp, stamp version,
 // CustomData].
-void WriteTableJson(xcad::json::CompactWriter& out, XCADMappingTable& table,
-                    const std::string& name, const LoadResult& loaded) {
+void WriteTableJson(CompactJson& out, XCADMappingTable& table, const std::string& name,
+                    const LoadResult& loaded) {
   out.Raw("{\"name\": ");
   out.String(name);
   out.Raw(", \"version\": ");
@@ -131,7 +150,7 @@ void WriteTableJson(xcad::json::CompactWriter& out, XCADMappingTable& table,
 
 int RunReport(Context& context, const std::vector<std::string>& paths, const std::string& output) {
   const bool diff = paths.size() == 2;
-  xcad::json::CompactWriter data;
+  CompactJson data;
   data.Raw(diff ? "{\"mode\": \"diff\"" : "{\"mode\": \"table\"");
   std::string title = "xcadmap report: " + DisplayName(paths[0]);
   std::string files = HtmlEscape(DisplayName(paths[0]));
@@ -197,7 +216,7 @@ int RunReport(Context& context, const std::vector<std::string>& paths, const std
   page += "<footer>Written by xcadmap. <span id=\"timing\"></span></footer>\n";
   page += "<script type=\"application/json\" id=\"report-data\">";
   AppendScriptSafe(page, data.Text());
-  data = xcad::json::CompactWriter();
+  data = CompactJson();
   page += "</script>\n<script>\n";
   page += kReportScript;
   page += "</script>\n</body>\n</html>\n";

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "JsonTextInternal.h"
+#include "VRNOmxJsonString.h"
 
 namespace xcadmap {
 
 void AppendJsonQuoted(std::string& out, std::string_view text) {
-  xcad::json::AppendString(text, out);
+  VRNOmxAppendJsonString(out, text);
 }
 
 std::string JsonQuote(std::string_view text) {

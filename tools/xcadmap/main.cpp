@@ -16,6 +16,7 @@
 #include "Text.h"
 #include "Usage.h"
 #include "XCADProcessSwitches.h"
+#include "XCADSessionVersion.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ int Run(int argc, char** argv) {
   app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.fallthrough();
-  app.set_version_flag("--version", "xcadmap 1.0.0");
+  // The version of the library the tool runs with: the tool is released with it.
+  app.set_version_flag("--version", std::string("xcadmap ") + XCADSessionVersion());
   app.footer(xcadmap::SwitchesFooter());
   app.set_help_all_flag("--help-all", "Print this help with that of every command, and exit");
   bool log = false;

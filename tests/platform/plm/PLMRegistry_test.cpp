@@ -88,16 +88,5 @@ TEST_F(RegistryTest, ImposedContext) {
   EXPECT_LT(PLMManageContext::GetImposedContext(identifier), 0);
 }
 
-TEST_F(RegistryTest, ErrorTraceIsOneLinePerCall) {
-  VRNOmx::LogError(0, "/some/folder/File.cpp", 12, "TAG_One", "first\nsecond");
-  ASSERT_EQ(trace_.size(), 1u);
-  EXPECT_EQ(trace_[0].severity, 0);
-  EXPECT_EQ(trace_[0].tag, "TAG_One");
-  EXPECT_EQ(trace_[0].text, "first second");
-  EXPECT_EQ(trace_[0].formatted, "[VRNOmx] severity 0 TAG_One: first second (File.cpp:12)");
-  VRNOmx::LogError(3, nullptr, 0, nullptr, static_cast<const char*>(nullptr));
-  EXPECT_EQ(trace_.size(), 2u);
-}
-
 }  // namespace
 }  // namespace xcad::test

@@ -15,6 +15,15 @@ class XCADMappingTable;
 using XCADLogSink = void (*)(void* context, const VRNUnicodeString& label,
                              const VRNUnicodeString& message);
 
+/// Which lines a sink receives (see XCADLogger::SetSink). kAll: every line. kRefusals: only the
+/// lines that say why something was refused (a missing mandatory key, an unreadable or
+/// unsupported version, a text that is not a mapping object, instances refused with their
+/// reference, an envelope that does not open or cannot be made, a text over the read limit, a
+/// setter refusing a value too long); the traces of what succeeds (the indented input and output
+/// JSON, the table dumps, the envelope's sizes and texts, the stamp traces) are then not even
+/// built.
+enum class XCADLogLines { kAll, kRefusals };
+
 /// Static services: one "[PrdXCADLog]" line per message on standard output when the
 /// environment variable "ActivateXCADLogger" was defined at the first call, and text dumps.
 class XCAD_EXPORT XCADLogger {
@@ -40,6 +49,12 @@ class XCAD_EXPORT XCADLogger {
   /// nothing and the lines the sink logs itself are dropped (no recursion, no deadlock). A sink
   /// that throws loses its line; the operation that logged goes on.
   static void SetSink(XCADLogSink sink, void* context);
+
+  /// SetSink, with the lines the sink receives chosen: with XCADLogLines::kRefusals only the
+  /// lines that explain a refusal reach it, and the other lines go nowhere (not to standard
+  /// output either) while it is installed. `SetSink(sink, context)` is
+  /// `SetSink(sink, context, XCADLogLines::kAll)`.
+  static void SetSink(XCADLogSink sink, void* context, XCADLogLines lines);
 
   /// Dump of an instance: one line with its identifiers, local flag and versioned stamp.
   static VRNUnicodeString ToString(XCADMappingInstance& instance);

@@ -24,7 +24,12 @@ namespace {
 
 constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
 
-void Log(const char* message) { XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString()); }
+// A line that says why the envelope could not be made or opened.
+void Log(const char* message) {
+  xcad::diagnostics::LogRefusal(VRNUnicodeString(message), VRNUnicodeString());
+}
+
+void Trace(const char* message) { XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString()); }
 
 void AppendNumber(std::uint64_t value, std::string& out) {
   char digits[24];
@@ -164,13 +169,13 @@ std::uint64_t MaxTextBytes() {
 
 bool TextSizeAllowed(std::uint64_t size) {
   if (size <= MaxTextBytes()) return true;
-  if (xcad::diagnostics::LogLinesWanted()) {
+  if (xcad::diagnostics::RefusalLinesWanted()) {
     std::string line = "MAPPING TEXT OF ";
     AppendNumber(size, line);
     line += " BYTES EXCEEDS THE LIMIT OF ";
     AppendNumber(MaxTextBytes(), line);
     line += " BYTES (XCAD_MAX_TEXT_BYTES)";
-    XCADLogger::log(VRNUnicodeString(std::move(line)), VRNUnicodeString());
+    xcad::diagnostics::LogRefusal(VRNUnicodeString(std::move(line)), VRNUnicodeString());
   }
   return false;
 }
@@ -271,7 +276,7 @@ HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
     if (version < 7) {
       VRNUnicodeString number;
       number.BuildFromNum(version, "%d");
-      XCADLogger::log(
+      xcad::diagnostics::LogRefusal(
           VRNUnicodeString(
               "MappingTable version does not support compression ( < 7 ) version is: ") +
               number,
@@ -284,7 +289,7 @@ HRESULT XCADMappingParser::CompressMTWithPrefix(const VRNUnicodeString& json,
     envelope += output.Utf8();
     output = VRNUnicodeString(std::move(envelope));
     if (xcad::diagnostics::LogLinesWanted()) {
-      Log("COMPRESSED STRING:");
+      Trace("COMPRESSED STRING:");
       XCADLogger::log(output, VRNUnicodeString());
     }
     return S_OK;
@@ -304,7 +309,7 @@ HRESULT XCADMappingParser::DecompressMT(const VRNUnicodeString& payload, VRNUnic
     if (FAILED(status)) return status;
     output = VRNUnicodeString(std::move(text));
     if (xcad::diagnostics::LogLinesWanted()) {
-      Log("DECOMPRESSED STRING:");
+      Trace("DECOMPRESSED STRING:");
       XCADLogger::log(output, VRNUnicodeString());
     }
     return status;

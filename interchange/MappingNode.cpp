@@ -13,30 +13,11 @@ bool JudgeMandatoryRecord(const XCADMappingParser::MandatoryRecord& record) {
   bool all = true;
   for (const auto& [key, status] : record) {
     if (FAILED(status)) {
-      XCADLogger::log(key, VRNUnicodeString("UNVALUATED MANDATORY FIELD"));
+      xcad::diagnostics::LogRefusal(key, VRNUnicodeString(kUnvaluatedLabel));
       all = false;
     }
   }
   return all;
-}
-
-// Fills `fields` from a node of a version-6 document, in one pass over its members.
-void Collect(const JsonValue& node, Fields& fields) {
-  if (!node.IsObject()) return;
-  for (auto it = node.MemberBegin(), end = node.MemberEnd(); it != end; ++it) {
-    FieldValue* slot = Slot(fields, it->name.GetString(), it->name.GetStringLength());
-    if (slot == nullptr || slot->kind != FieldValue::kAbsent) continue;
-    const JsonValue& value = it->value;
-    if (value.IsString()) {
-      slot->kind = FieldValue::kString;
-      slot->text = std::string_view(value.GetString(), value.GetStringLength());
-    } else if (value.IsBool()) {
-      slot->kind = FieldValue::kBool;
-      slot->flag = value.GetBool();
-    } else {
-      slot->kind = FieldValue::kOther;
-    }
-  }
 }
 
 // What is wrong with a node that BuildReference or BuildInstance refused: its missing

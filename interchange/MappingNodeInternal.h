@@ -17,6 +17,7 @@
 #include "VRNStatus.h"
 #include "VRNUnicodeString.h"
 #include "XCADLogger.h"
+#include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
 #include "XCADXSSVersioningInternal.h"
 
@@ -68,8 +69,9 @@ constexpr Rules RulesOf(int version) {
   }
 }
 
+// Logs a line that says why a read refused its text.
 inline void Log(const char* message, const char* label = "") {
-  XCADLogger::log(VRNUnicodeString(message), VRNUnicodeString(label));
+  xcad::diagnostics::LogRefusal(VRNUnicodeString(message), VRNUnicodeString(label));
 }
 
 inline VRNUnicodeString Text(std::string_view text) { return VRNUnicodeString(text); }
@@ -83,9 +85,24 @@ struct KeyRead {
   bool valued;
 };
 
-// The log lines of an element held back until they may be written (see TableHandler): the
-// names of its missing mandatory keys, in key order.
-using HeldLines = std::vector<VRNUnicodeString>;
+inline constexpr char kUnvaluatedLabel[] = "UNVALUATED MANDATORY FIELD";
+
+// A log line held back until it may be written (see TableHandler): the name of a missing
+// mandatory key, or the line of a reference whose instances were refused.
+struct HeldLine {
+  VRNUnicodeString message;
+  const char* label;
+};
+using HeldLines = std::vector<HeldLine>;
+
+// Logs a line, or holds it in `held` when given.
+inline void LogOrHold(HeldLines* held, const char* message, const char* label = "") {
+  if (held != nullptr) {
+    held->push_back({VRNUnicodeString(message), label});
+  } else {
+    Log(message, label);
+  }
+}
 
 // Judges the reads of one node's mandatory keys as GotAllMandatoryAttrs does, building the
 // record (and so its log lines) only when a key is missing. The lines go to `held` instead of
@@ -102,7 +119,7 @@ bool AllValued(const KeyRead (&reads)[N], std::size_t count, HeldLines* held = n
   }
   if (held == nullptr) return JudgeMandatoryRecord(record);
   for (const auto& [key, status] : record) {
-    if (FAILED(status)) held->push_back(key);
+    if (FAILED(status)) held->push_back({key, kUnvaluatedLabel});
   }
   return false;
 }
@@ -151,9 +168,6 @@ inline FieldValue* Slot(Fields& fields, const char* name, std::size_t length) {
       return nullptr;
   }
 }
-
-// Fills `fields` from a node of a version-6 document, in one pass over its members.
-void Collect(const JsonValue& node, Fields& fields);
 
 // Typed reads of a field, with the results of the JSON model's reads.
 inline bool AsString(const FieldValue& value, std::string_view& text) {

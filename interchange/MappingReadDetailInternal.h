@@ -120,17 +120,11 @@ Predicate ExplainReferenceClash(const XCADMappingReference& reference,
 /// What is wrong with an envelope of announced `size` that did not open with `status`.
 std::string EnvelopeFault(HRESULT status, std::uint64_t size);
 
-/// What is wrong with `text`, which the JSON model's loader refused: the first fault in the
-/// order of the text and where it stands (-1 when the text is empty). Reads nothing past the
-/// end of `text`.
-void DiagnoseNotJson(std::string_view text, ReadDetail& detail);
-
 /// The 1-based line and column (in characters) of `detail.offset` in `text`.
 void SetLineAndColumn(std::string_view text, ReadDetail& detail);
 
-/// Completes the detail of a read that returned `status`. `kept` is the JSON text when a
-/// document read it (empty when it was read as it was parsed): the reason of a text that is not
-/// JSON and the place of a refused element are found in it.
-void Conclude(HRESULT status, std::string_view kept, ReadDetail& detail);
+/// Completes the detail of a read that returned `status`: a success keeps only the version and
+/// the form, a refusal without a reason gets one.
+void Conclude(HRESULT status, ReadDetail& detail);
 
 }  // namespace xcad::interchange

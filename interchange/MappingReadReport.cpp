@@ -5,174 +5,21 @@
 #include <cstring>
 #include <utility>
 
+#include "JsonTextInternal.h"
 #include "MappingNodeInternal.h"
 #include "MappingReadDetailInternal.h"
 #include "MappingReaderInternal.h"
-#include "VRNOmxJsonObject.h"
 #include "XCADMappingFieldsInternal.h"
-#include "XCADMappingPrivateObject.h"
-#include "JsonTextInternal.h"
-#include "VRNOmxJsonInternal.h"
-#include "rapidjson/error/en.h"
-#include "rapidjson/memorystream.h"
-#include "rapidjson/reader.h"
-
-#include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
+#include "XCADMappingPrivateObject.h"
 #include "XCADMappingReadReport.h"
 #include "XCADMappingReference.h"
 #include "XCADMappingTable.h"
 
 namespace xcad::interchange {
-namespace {
 
-using xcad::mapping::FieldAccess;
-
-using reader::kInstances;
-using reader::kReferences;
 using reader::View;
-
-// Finds where an element of the first "References" member of a JSON text starts, or an element
-// of the first "Instances" member of that element: the places a document's reader names.
-class ElementLocator : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementLocator> {
- public:
-  ElementLocator(std::string_view text, int reference, int instance)
-      : text_(text), reference_(reference), instance_(instance) {}
-
-  long long Find() {
-    rapidjson::MemoryStream stream(text_.data(), text_.size());
-    stream_ = &stream;
-    rapidjson::Reader reader;
-    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
-                                                                                         *this);
-    return found_;
-  }
-
-  bool Default() { return Value(false); }
-  bool Key(const char* text, rapidjson::SizeType length, bool) {
-    key_.assign(text, length);
-    after_ = Tell();
-    return true;
-  }
-  bool StartObject() { return Value(true); }
-  bool StartArray() { return Value(true); }
-  bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool EndArray(rapidjson::SizeType) { return Close(); }
-
- private:
-  enum Role : std::uint8_t { kDocument, kReferenceList, kTarget, kInstanceList, kOther };
-
-  long long Tell() const { return static_cast<long long>(stream_->Tell()); }
-
-  // A value starts: a container (just opened) when `open`, else a scalar (just read).
-  bool Value(bool open) {
-    // The parser calls the handler for a bracket before it passes it.
-    long long start = open ? Tell() : after_;
-    if (!open) {
-      while (start < static_cast<long long>(text_.size()) &&
-             std::strchr(" \t\r\n,:", text_[start]) != nullptr) {
-        ++start;
-      }
-    }
-    Role role = kOther;
-    if (roles_.empty()) {
-      role = kDocument;
-    } else if (roles_.back() == kDocument && key_ == kReferences && !references_seen_) {
-      references_seen_ = true;
-      role = kReferenceList;
-    } else if (roles_.back() == kReferenceList && ++references_ == reference_) {
-      if (instance_ < 0 || !open) return Found(instance_ < 0 ? start : -1);
-      role = kTarget;
-    } else if (roles_.back() == kTarget && key_ == kInstances && !instances_seen_) {
-      instances_seen_ = true;
-      role = kInstanceList;
-    } else if (roles_.back() == kInstanceList && ++instances_ == instance_) {
-      return Found(start);
-    }
-    if (open) roles_.push_back(role);
-    after_ = open ? Tell() + 1 : Tell();
-    return true;
-  }
-
-  bool Close() {
-    if (!roles_.empty()) {
-      if (roles_.back() == kTarget) return Found(-1);  // the instance is not there
-      roles_.pop_back();
-    }
-    after_ = Tell() + 1;
-    return true;
-  }
-
-  bool Found(long long offset) {
-    found_ = offset;
-    return false;
-  }
-
-  std::string_view text_;
-  const int reference_;
-  const int instance_;
-  rapidjson::MemoryStream* stream_ = nullptr;
-  std::vector<Role> roles_;
-  std::string key_;
-  long long after_ = 0;
-  long long found_ = -1;
-  int references_ = -1;
-  int instances_ = -1;
-  bool references_seen_ = false;
-  bool instances_seen_ = false;
-};
-
-}  // namespace
-
-// What is wrong with a text that the JSON model's loader refused: the first fault in the order
-// of the text, and where it stands. The parser is given only the bytes before the first NUL
-// byte or the first byte that is not valid UTF-8 (a bounded stream: nothing past them is read);
-// when it finds nothing wrong before them, that byte is the fault.
-void DiagnoseNotJson(std::string_view text, ReadDetail& detail) {
-  detail.cause = XCADMappingReadCause::kNotJson;
-  if (text.empty()) {
-    detail.reason = "The text is not JSON: it is empty.";
-    return;
-  }
-  const std::size_t nul = std::min(text.find('\0'), text.size());
-  const std::size_t end = xcad::json::ValidUtf8Length(text.data(), nul);
-  // Counts the nesting, which the loader bounds.
-  struct Depth : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Depth> {
-    int depth = 0;
-    bool too_deep = false;
-    bool StartObject() { return Open(); }
-    bool StartArray() { return Open(); }
-    bool EndObject(rapidjson::SizeType) { return --depth, true; }
-    bool EndArray(rapidjson::SizeType) { return --depth, true; }
-    bool Open() {
-      too_deep = ++depth > VRNOmxJsonObject::kMaxDepth;
-      return !too_deep;
-    }
-  } handler;
-  // The bytes before `end` are valid UTF-8: the parser need not check the encoding.
-  rapidjson::MemoryStream stream(text.data(), end);
-  rapidjson::Reader reader;
-  const rapidjson::ParseResult result =
-      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream,
-                                                                                           handler);
-  if (handler.too_deep) {
-    detail.reason = "The text is not JSON the reader accepts: it nests deeper than " +
-                    std::to_string(VRNOmxJsonObject::kMaxDepth) + " levels.";
-    detail.offset = static_cast<long long>(stream.Tell()) - 1;
-  } else if (result.IsError() && (result.Offset() < end || end == text.size())) {
-    std::string error = rapidjson::GetParseError_En(result.Code());
-    if (!error.empty() && error.back() == '.') error.pop_back();
-    if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
-    detail.reason = "The text is not JSON: " + error + ".";
-    detail.offset = static_cast<long long>(result.Offset());
-  } else if (end < text.size()) {
-    detail.reason = end == nul ? "The text is not JSON: it holds a NUL character."
-                               : "The text is not JSON: it holds bytes that are not UTF-8.";
-    detail.offset = static_cast<long long>(end);
-  } else {
-    detail.reason = "The text is not JSON the reader accepts: a string escapes a lone surrogate.";
-  }
-}
+using xcad::mapping::FieldAccess;
 
 // An identifier or key quoted for a reason sentence: as a JSON string literal, so that control
 // characters in it are escaped wherever the sentence is shown.
@@ -364,7 +211,7 @@ void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
 
 // Completes the detail of a read that returned `status`; `kept` is the JSON text the document
 // read (empty when the text was read as it was parsed).
-void Conclude(HRESULT status, std::string_view kept, ReadDetail& detail) {
+void Conclude(HRESULT status, ReadDetail& detail) {
   if (SUCCEEDED(status)) {
     // A damaged envelope whose payload still read as a table.
     const int version = detail.version;
@@ -379,10 +226,6 @@ void Conclude(HRESULT status, std::string_view kept, ReadDetail& detail) {
                                             : "The text was refused.";
     detail.cause = XCADMappingReadCause::kOther;
   }
-  if (!kept.empty() && detail.offset < 0 && detail.reference_element >= 0) {
-    detail.offset = ElementLocator(kept, detail.reference_element, detail.instance_element).Find();
-  }
-  if (!kept.empty() && detail.line == 0) SetLineAndColumn(kept, detail);
 }
 
 }  // namespace xcad::interchange
@@ -436,9 +279,8 @@ HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
   int references_before = 0, instances_before = 0;
   CountContent(table, references_before, instances_before);
   xcad::interchange::ReadDetail detail;
-  // The same choice of reading as the plain operation's: with lines wanted, the document reads.
-  const HRESULT status = xcad::interchange::ReadText(std::move(text), owner, table,
-                                                     !xcad::diagnostics::LogLinesWanted(), &detail);
+  // The plain operation's read, noting what it finds.
+  const HRESULT status = xcad::interchange::ReadText(std::move(text), owner, table, true, &detail);
   int references_after = 0, instances_after = 0;
   CountContent(table, references_after, instances_after);
   report.status = status;

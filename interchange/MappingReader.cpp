@@ -1,12 +1,11 @@
 // The mapping JSON reader's entry: it opens an envelope, loads the text and dispatches by
 // version, and the versioned entry points of XCADMappingParser, one line each.
 //
-// Versions 7 to 12 are read by one handler of JSON events (MappingTableHandler.cpp), fed by the
-// parser or by a document; version 6 by its own reader (MappingReaderV6.cpp). Both build the
-// private objects and add them to the table through MappingTableWriterInternal.h, which
-// refuses exactly what XCADMappingTable::AddReference and XCADMappingReference::AddInstance
-// refuse. The format's keys and each version's rules are in MappingNodeInternal.h.
-#include <algorithm>
+// Every version is read by one handler of JSON events (MappingTableHandler.cpp), fed by the one
+// parse of the text or by the document given to a private entry point. It builds the private
+// objects and adds them to the table through MappingTableWriterInternal.h, which refuses exactly
+// what XCADMappingTable::AddReference and XCADMappingReference::AddInstance refuse. The format's
+// keys and each version's rules are in MappingNodeInternal.h.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,12 +15,12 @@
 #include "MappingJsonInternal.h"
 #include "MappingNodeInternal.h"
 #include "MappingReaderInternal.h"
-#include "MappingReaderV6Internal.h"
 #include "MappingTableHandlerInternal.h"
 #include "StatusBoundaryInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
+#include "VRNOmxUTF8String.h"
 #include "XCADLogger.h"
 #include "XCADLoggerInternal.h"
 #include "XCADMappingParser.h"
@@ -69,7 +68,7 @@ HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& op
   opened = true;
   text = VRNUnicodeString();
   if (xcad::diagnostics::LogLinesWanted()) {
-    Log("DECOMPRESSED STRING:");
+    XCADLogger::log(VRNUnicodeString("DECOMPRESSED STRING:"), VRNUnicodeString());
     XCADLogger::log(VRNUnicodeString(std::string_view(inflated)), VRNUnicodeString());
   }
   return S_OK;
@@ -94,27 +93,18 @@ HRESULT ReadInstances(const VRNOmxJsonObject& reference_node, XCADMappingReferen
   });
 }
 
-}  // namespace
-
-// Reads "version", stores it and runs the reader of that version; logs the table's dump.
-HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
-                     ReadDetail* detail = nullptr) {
+// Reads "version" of a document, stores it and runs the reader of that version; logs the
+// table's dump.
+HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table) {
   int version = -1;
   if (!ReadInt(document, kVersion, version)) {
     Log("CANNOT READ VERSION ON XCAD JSON");
-    return Refuse(detail, kJsonReadFailure, XCADMappingReadCause::kUnsupportedVersion,
-                  "The text has no \"version\" that is an integer.");
+    return kJsonReadFailure;
   }
   XCADPrivateAccess::GetPrivate(table)->SetVersion(version);
-  if (detail != nullptr) detail->version = version;
   const HRESULT status = xcad::StatusBoundary([&] {
-    if (version == 6) return ReadReferencesV6(document, table, detail);
-    if (version >= 7 && version <= 12) {
-      return ReadReferenceArray(document, table, RulesOf(version), detail);
-    }
-    Refuse(detail, E_FAIL, XCADMappingReadCause::kUnsupportedVersion,
-           "Version " + std::to_string(version) +
-               " is not supported: the reader reads versions 6 to 12.");
+    if (version == 6) return ReadReferencesV6(document, table);
+    if (version >= 7 && version <= 12) return ReadReferenceArray(document, table, RulesOf(version));
     Log(version <= 5 ? "UNSUPPORTED VERSION ( version < 6 )"
                      : "UNSUPPORTED VERSION ( version > 11 )");
     return E_FAIL;
@@ -126,21 +116,45 @@ HRESULT ReadDocument(const JsonValue& document, XCADMappingTable& table,
   return status;
 }
 
+// The read of a text through its document, as a caller of the private entry points reads: the
+// JSON model loads the text, and ParseMappingTable reads the document. Tests and fuzzing
+// compare it with the one pass.
+HRESULT ReadThroughDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
+                            XCADMappingTable& table) {
+  std::string inflated;
+  bool opened = false;
+  const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, nullptr);
+  if (FAILED(unwrapped)) return unwrapped;
+  if (opened) text = VRNUnicodeString(std::move(inflated));
+  if (!TextSizeAllowed(text.Utf8().size())) return E_FAIL;
+  VRNOmxJsonObject document;
+  const HRESULT loaded = document.LoadFromString(VRNOmxUTF8String(std::move(text)));
+  if (FAILED(loaded)) return loaded;
+  if (document.IsEmpty() || !document.IsValidJsonObject()) {
+    Log("XCAD JSON EMPTY OR INVALID");
+    return E_FAIL;
+  }
+  table.SetOwner(owner);
+  if (xcad::diagnostics::LogLinesWanted()) {
+    XCADLogger::log(document.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
+  }
+  // What ParseMappingTable does.
+  return ReadDocument(ValueOf(document), table);
+}
+
+}  // namespace
+
 HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
-                 bool may_stream, ReadDetail* detail) {
-  // Where a refusal stands is found in the JSON text. The parse in place changes a text only
-  // by ending each string with a NUL byte where its closing quote was, unless the text holds
-  // escapes: such a text is given back as it was by putting the quotes back. Only a text with
-  // escapes is copied first, when a detail is asked for and the document reads it.
-  std::string kept;
-  std::string parsed;
-  std::string_view placed;
-  std::shared_ptr<xcad::json::Storage> storage;
+                 bool one_pass, ReadDetail* detail) {
+  if (!one_pass) {
+    return xcad::StatusBoundary([&] { return ReadThroughDocument(std::move(text), owner, table); });
+  }
   HRESULT status = xcad::StatusBoundary([&] {
     std::string inflated;
     bool opened = false;
     const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, detail);
     if (FAILED(unwrapped)) return unwrapped;
+    // The text is ours: it is parsed in place, its strings staying in its buffer.
     std::string& json = opened ? inflated : text.Utf8();
     // A text longer than the site allows is refused before it is parsed.
     if (!TextSizeAllowed(json.size())) {
@@ -148,64 +162,12 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
                     "The text has " + std::to_string(json.size()) + " bytes, more than the " +
                         std::to_string(MaxTextBytes()) + " that XCAD_MAX_TEXT_BYTES allows.");
     }
-    if (may_stream) {
-      // Large tables are read as the text is parsed; the text's document is built only for
-      // the texts the parse hands back (and when the logger wants to print it).
-      HRESULT status = S_OK;
-      if (ReadWhileParsing(json.data(), json.size(), owner, table, status, detail)) {
-        if (detail != nullptr) SetLineAndColumn(json, *detail);
-        return status;
-      }
-    }
-    bool restorable = false;
-    if (detail != nullptr) {
-      restorable = json.find('\\') == std::string::npos;
-      if (!restorable) kept = json;
-    }
-    const bool had_nul = restorable && json.find('\0') != std::string::npos;
-    // The text is ours: it is parsed in place, its strings staying in its buffer.
-    parsed = std::move(json);
-    const HRESULT loaded = xcad::json::Parse(std::move(parsed), storage);
-    if (FAILED(loaded)) {
-      if (detail != nullptr && detail->reason.empty()) {
-        if (restorable && !had_nul) std::replace(parsed.begin(), parsed.end(), '\0', '"');
-        placed = restorable ? std::string_view(parsed) : std::string_view(kept);
-        DiagnoseNotJson(placed, *detail);
-      }
-      return loaded;
-    }
-    const JsonValue& document = storage->document;
-    if (!document.IsObject() || document.ObjectEmpty()) {
-      Log("XCAD JSON EMPTY OR INVALID");
-      return Refuse(detail, E_FAIL,
-                    document.IsObject() ? XCADMappingReadCause::kUnsupportedVersion
-                                        : XCADMappingReadCause::kWrongType,
-                    "The text is JSON but not an object with members.");
-    }
-    table.SetOwner(owner);
-    if (xcad::diagnostics::LogLinesWanted()) {
-      const VRNOmxJsonObject logged = xcad::json::ObjectOn(xcad::json::NewRootNode(storage));
-      XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("Input Mapping Table JSON String"));
-    }
-    const HRESULT read = ReadDocument(document, table, detail);
-    if (FAILED(read) && restorable) {
-      // The document is done with: its text becomes the text that was read again.
-      std::replace(storage->text.begin(), storage->text.end(), '\0', '"');
-      placed = storage->text;
-    } else if (FAILED(read)) {
-      placed = kept;
-    }
-    return read;
+    return ReadWhileParsing(json.data(), json.size(), owner, table, detail);
   });
   if (detail != nullptr) {
-    xcad::StatusBoundary([&] { Conclude(status, placed, *detail); });
+    xcad::StatusBoundary([&] { Conclude(status, *detail); });
   }
   return status;
-}
-
-HRESULT ReadTextWithDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
-                             XCADMappingTable& table) {
-  return ReadText(std::move(text), owner, table, false);
 }
 
 }  // namespace xcad::interchange
@@ -215,9 +177,7 @@ using namespace xcad::interchange;
 HRESULT XCADMappingParser::TranslateToMappingTable(VRNUnicodeString text,
                                                    const VRNBaseUnknown& owner,
                                                    XCADMappingTable& table) {
-  // The lines of a read need the text's document (its pretty print): then the document feeds
-  // the reader.
-  return ReadText(std::move(text), owner, table, !xcad::diagnostics::LogLinesWanted());
+  return ReadText(std::move(text), owner, table, true);
 }
 
 HRESULT XCADMappingParser::ParseMappingTable(const VRNOmxJsonObject& document,

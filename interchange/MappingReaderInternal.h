@@ -1,5 +1,5 @@
-// The mapping reader's entry with its reading strategy chosen (for tests and fuzzing that
-// compare reading while parsing with reading through the document), and what a read found.
+// The mapping reader's entry, with the read through the document beside it (for tests and
+// fuzzing that compare the two), and what a read found.
 #pragma once
 
 #include "MappingReadDetailInternal.h"
@@ -11,13 +11,11 @@ class XCADMappingTable;
 
 namespace xcad::interchange {
 
-/// TranslateToMappingTable; `may_stream` lets the text be read while it is parsed, for the
-/// texts that way takes on. `detail`, when given, receives what the read found.
+/// TranslateToMappingTable: with `one_pass`, the text is read as it is parsed, once (the
+/// library's read); without, the JSON model loads its document and ParseMappingTable reads it
+/// (the read that tests and fuzzing compare with it; it notes no detail). `detail`, when given,
+/// receives what the read found.
 HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMappingTable& table,
-                 bool may_stream, ReadDetail* detail = nullptr);
-
-/// TranslateToMappingTable through the text's document, whatever the text.
-HRESULT ReadTextWithDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
-                             XCADMappingTable& table);
+                 bool one_pass, ReadDetail* detail = nullptr);
 
 }  // namespace xcad::interchange

@@ -1,10 +1,11 @@
-// The handler of JSON events that reads mapping texts of versions 7 to 12.
+// The one code that turns a mapping text of versions 6 to 12 into references and instances.
 #include "MappingTableHandlerInternal.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -21,149 +22,130 @@
 #include "XCADLoggerInternal.h"
 #include "XCADMappingPrivateTable.h"
 #include "XCADPrivateAccess.h"
+#include "rapidjson/error/en.h"
 
 namespace xcad::interchange::reader {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// What one pass over a text finds: a NUL byte, a backslash, a byte above 0x7F.
-struct TextTraits {
-  bool nul = false;
-  bool backslash = false;
-  bool non_ascii = false;
-};
-
-// Reads the text eight bytes at a time (the word tests of JsonTextInternal.h).
-TextTraits ScanText(const char* data, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::uint64_t zero = 0, slash = 0, high = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    const std::uint64_t backslashes = word ^ (kOnes * '\\');
-    zero |= (word - kOnes) & ~word;
-    slash |= (backslashes - kOnes) & ~backslashes;
-    high |= word;
-  }
-  TextTraits traits{(zero & kHigh) != 0, (slash & kHigh) != 0, (high & kHigh) != 0};
-  for (; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    traits.nul = traits.nul || c == 0;
-    traits.backslash = traits.backslash || c == '\\';
-    traits.non_ascii = traits.non_ascii || c > 0x7F;
-  }
-  return traits;
+// "The text is not JSON: <the parser's error>."
+std::string NotJsonReason(rapidjson::ParseErrorCode code) {
+  std::string error = rapidjson::GetParseError_En(code);
+  if (!error.empty() && error.back() == '.') error.pop_back();
+  if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
+  return "The text is not JSON: " + error + ".";
 }
 
-// Turns the JSON events of a mapping text of versions 7 to 12 into references and instances:
-// the one code that does so. It is fed either by the parser while a text is parsed (Read),
-// without building the text's document, or by a document that is walked (ReadReferences,
-// ReadInstances: the JSON model's values emit the same events).
+constexpr XCADMappingReadCause kMissing = XCADMappingReadCause::kMissingKey;
+
+// The kind of refusal of a node whose mandatory keys are not all valued (`reads`, with the
+// fields read): a key missing, or every unvalued one there with a value of another type.
+XCADMappingReadCause UnvaluedCause(
+    std::initializer_list<std::pair<const KeyRead*, const FieldValue*>> reads) {
+  for (const auto& [read, value] : reads) {
+    if (!read->valued && value->kind == FieldValue::kAbsent) return kMissing;
+  }
+  return XCADMappingReadCause::kWrongType;
+}
+
+// One event of a member kept for later (see TableHandler): its kind, its text or flag, and
+// where the parser stood.
+struct Event {
+  enum Kind : std::uint8_t { kKey, kString, kBool, kOther, kStartObject, kStartArray, kEnd };
+  Kind kind;
+  bool flag;
+  std::string_view text;
+  long long position;
+};
+
+// A member of a version-6 "References" or "RefInstances" object: its name, and the fields of
+// its value when that is an object.
+struct V6Member {
+  std::string_view name;
+  bool object = false;
+  Fields fields;
+};
+
+// A root member that version 6 reads as an object of named members.
+struct V6Object {
+  bool present = false;
+  bool object = false;
+  std::vector<V6Member> members;
+
+  // The members in ascending order of their names, each name once with its first member (the
+  // order in which the JSON model lists an object's keys).
+  std::vector<const V6Member*> Sorted() const {
+    std::vector<const V6Member*> sorted;
+    sorted.reserve(members.size());
+    for (const V6Member& member : members) sorted.push_back(&member);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const V6Member* a, const V6Member* b) { return a->name < b->name; });
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(),
+                    [](const V6Member* a, const V6Member* b) { return a->name == b->name; }),
+        sorted.end());
+    return sorted;
+  }
+};
+
+// Turns the JSON events of a mapping text into references and instances: the one code that does
+// so. It is fed by the parser while a whole text is parsed once (ReadText), or by the values of
+// a document that the private entry points are given (ReadReferences, ReadInstances, ...: the
+// JSON model's values emit the same events).
 //
-// An element is judged when it ends, in the order of the text. The readers' log lines follow
-// the order of the format's rules, where a reference is judged before its instances (which
-// stand inside it): the lines of its instances are held until the reference is accepted, and
-// dropped when it is refused.
+// Parsing a text, the handler follows the text's order: with "version" read first (the
+// writer's order), the references are judged as they end; "References" or "RefInstances" met
+// before "version" are kept as their events (their strings stay in the text) and judged once
+// the version is known. Version 6 is judged at the end, its members in the order of their
+// names. The table is changed only once the text has proved to be JSON; the log lines of the
+// read (the indented input, written from the same events, the lines of refused elements and
+// the dump) wait until then, and go out in the order of the format's rules.
 //
-// While a whole text is parsed, the table is changed only once the text has proved to be JSON.
-// Texts the parse does not take on go back, untouched, to the caller, which reads them through
-// their document: other versions, other layouts (for example "References" before "version"),
-// and anything the JSON model's loader might refuse for a reason of its own (numbers other than
-// short integers, escaped surrogates, too deep a nesting, text that is not UTF-8).
+// An element is judged when it ends. A reference is judged before its instances (which stand
+// inside it): the lines of its instances are held until the reference is accepted, and dropped
+// when it is refused.
 class TableHandler {
  public:
   TableHandler(const TableHandler&) = delete;
   TableHandler& operator=(const TableHandler&) = delete;
 
-  // True when the text was read, with the result in `status`; false to hand it back.
-  // `data` holds `size` bytes followed by a NUL byte; the parse may write into them.
-  // `detail`, when given, receives the version, and the reason and place of a refusal.
-  static bool Read(char* data, std::size_t size, const VRNBaseUnknown& owner,
-                   XCADMappingTable& table, HRESULT& status, ReadDetail* detail) {
-    if (size == 0 || size >= std::numeric_limits<rapidjson::SizeType>::max()) return false;
-    const TextTraits traits = ScanText(data, size);
-    if (traits.nul || (traits.non_ascii && !xcad::json::IsValidUtf8(data, size))) return false;
-    const std::string_view text(data, size);
-    // What the handler notes here is the document's to note when the text is handed back.
+  // Reads a whole text, parsed once in place. `data` holds `size` bytes followed by a NUL byte.
+  static HRESULT ReadText(char* data, std::size_t size, const VRNBaseUnknown& owner,
+                          XCADMappingTable& table, ReadDetail* detail) {
+    TableHandler handler(&table, xcad::diagnostics::LogLinesWanted());
+    handler.defer_lines_ = xcad::diagnostics::RefusalLinesWanted();
     ReadDetail noted;
-    if (detail != nullptr) noted = *detail;
-    TableHandler handler(&table);
-    handler.detail_ = detail != nullptr ? &noted : nullptr;
-    handler.notes_ = RefusalNotes(handler.detail_);
-    handler.head_ = text.data();
-    // Raw UTF-8 holds no encoded surrogate: only a \u escape can decode to one.
-    handler.check_surrogates_ = traits.backslash && text.find("\\u") != std::string::npos;
-    // The whole text is valid UTF-8 (checked above), and escapes decode to valid UTF-8 but for
-    // surrogates (checked per string): the parser's own encoding check would find nothing.
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
-        reader;
-    if (!traits.backslash) {
-      // Without escapes, parsing in place changes nothing but the closing quote of every
-      // string, which becomes a NUL byte: the text can be given back as it was.
-      rapidjson::InsituStringStream stream(data);
-      handler.cursor_ = &stream.src_;
-      const bool read =
-          !reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, handler).IsError();
-      if (!read || !handler.Done()) {
-        std::replace(data, data + size, '\0', '"');
-        return false;
-      }
-    } else {
-      handler.copy_strings_ = true;
-      rapidjson::StringStream stream(data);
-      handler.cursor_ = &stream.src_;
-      const bool read = !reader.Parse<kFlags>(stream, handler).IsError();
-      if (!read || !handler.Done()) return false;
-    }
-    table.SetOwner(owner);
-    XCADPrivateAccess::GetPrivate(table)->SetVersion(handler.version_);
+    std::string original;
     if (detail != nullptr) {
-      *detail = std::move(noted);
-      detail->version = handler.version_;
+      noted = *detail;
+      handler.detail_ = &noted;
+      handler.notes_ = RefusalNotes(&noted);
+      handler.original_ = &original;
     }
-    XCADMappingReferenceList& list = table.GetReferences();
-    if (list.empty()) {
-      list.swap(handler.staged_);
-    } else {
-      list.reserve(list.size() + handler.staged_.size());
-      for (XCADMappingReference& reference : handler.staged_) {
-        FieldAccess::MoveAppend(list, reference);
+    handler.given_ = detail;
+    const HRESULT status = handler.Parse(data, size, owner);
+    if (detail != nullptr) {
+      // A text that is not JSON is refused as such, whatever its elements were found to be.
+      if (!handler.not_json_) *detail = std::move(noted);
+      // Places are told in lines and columns of the text as it was given. Parsed in place, a
+      // text changes only where its strings end (a NUL byte for the closing quote) unless it
+      // holds escapes: only then was it copied before the parse.
+      if (FAILED(status) && detail->line == 0 && size != 0) {
+        SetLineAndColumn(original.empty() ? std::string_view(data, size) : original, *detail);
       }
-      handler.staged_.clear();
     }
-    status = handler.failed_;
-    return true;
+    return status;
   }
 
   // "References" of a document of versions 7 to 12, read into `table`.
   static HRESULT ReadReferences(const JsonValue& document, XCADMappingTable& table,
-                                const Rules& rules, ReadDetail* detail = nullptr) {
-    const JsonValue* array = FindMember(document, kReferences);
-    if (array == nullptr) {
-      return Refuse(detail, E_FAIL, XCADMappingReadCause::kMissingKey,
-                    "The text has no \"References\" member.");
-    }
-    if (!array->IsArray()) {
-      return Refuse(detail, kJsonReadFailure, XCADMappingReadCause::kWrongType,
-                    "\"References\" is not an array.");
-    }
-    if (array->Empty()) return S_OK;
-    TableHandler handler(&table);
-    handler.detail_ = detail;
-    handler.notes_ = RefusalNotes(detail);
+                                const Rules& rules) {
+    TableHandler handler(&table, xcad::diagnostics::LogLinesWanted());
+    handler.layout_ = kArrayLayout;
     handler.rules_ = rules;
-    handler.writer_.emplace(table, array->Size());
-    handler.roles_.push_back(kReferenceArray);
-    for (const JsonValue& element : array->GetArray()) {
-      if (FAILED(handler.failed_)) break;
-      if (!element.Accept(handler)) return E_FAIL;  // nested deeper than the handler follows
-    }
-    return handler.failed_;
+    handler.Feed(document, kReferences, kRootReferences);
+    const HRESULT status = handler.ArrayResult();
+    handler.Commit();
+    return status;
   }
 
   // "Instances" of a reference node of versions 7 to 12, read into `reference`: the instances
@@ -172,120 +154,342 @@ class TableHandler {
                                const Rules& rules) {
     if (array == nullptr || !array->IsArray()) return kJsonReadFailure;
     if (array->Empty()) return S_OK;
-    TableHandler handler(nullptr);
+    TableHandler handler(nullptr, false);
     handler.rules_ = rules;
     handler.instance_list_ = &reference.GetInstances();
     Grow(*handler.instance_list_, array->Size());
     handler.roles_.push_back(kInstanceArray);
     for (const JsonValue& element : array->GetArray()) {
       if (FAILED(handler.instances_status_)) break;
-      if (!element.Accept(handler)) return E_FAIL;
+      element.Accept(handler);
     }
     return handler.instances_status_;
   }
 
-  // Events of the parser.
-  bool Null() { return Scalar(FieldValue::kOther, {}, false); }
-  bool Bool(bool flag) { return Scalar(FieldValue::kBool, {}, flag); }
-  bool Int(int) { return Scalar(FieldValue::kOther, {}, false); }
-  bool Uint(unsigned) { return Scalar(FieldValue::kOther, {}, false); }
-  bool Int64(std::int64_t) { return Scalar(FieldValue::kOther, {}, false); }
-  bool Uint64(std::uint64_t) { return Scalar(FieldValue::kOther, {}, false); }
-  bool Double(double) { return Scalar(FieldValue::kOther, {}, false); }
+  // "References" (and "RefInstances") of a version-6 document, read into `table`.
+  static HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
+    TableHandler handler(&table, false);
+    handler.layout_ = kV6Layout;
+    handler.Feed(document, kReferences, kRootReferences);
+    handler.Feed(document, kRefInstances, kRootRefInstances);
+    TableWriter writer(table, 1);
+    return handler.FinishV6(writer);
+  }
+
+  // "RefInstances" of a version-6 document, read into `reference`.
+  static HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& reference) {
+    TableHandler handler(nullptr, false);
+    handler.layout_ = kV6Layout;
+    handler.Feed(document, kRefInstances, kRootRefInstances);
+    return handler.FinishV6Instances(reference);
+  }
+
+  // Events of the parser, and of a document's values.
+  bool Null() {
+    if (pretty_ && !pretty_->Null()) return false;
+    return Scalar(Event::kOther, {}, false);
+  }
+  bool Bool(bool flag) {
+    if (pretty_ && !pretty_->Bool(flag)) return false;
+    return Scalar(Event::kBool, {}, flag);
+  }
+  bool Int(int) { return Scalar(Event::kOther, {}, false); }
+  bool Uint(unsigned) { return Scalar(Event::kOther, {}, false); }
+  bool Int64(std::int64_t) { return Scalar(Event::kOther, {}, false); }
+  bool Uint64(std::uint64_t) { return Scalar(Event::kOther, {}, false); }
+  bool Double(double) { return Scalar(Event::kOther, {}, false); }
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-    // Only short integers: the loader's own rules for other numbers are its own.
-    if (length == 0 || length > 18) return HandBack();
-    for (rapidjson::SizeType i = (text[0] == '-' ? 1 : 0); i < length; ++i) {
-      if (!IsDigit(text[i])) return HandBack();
+    // The loader's conversion decides which numbers a text may hold.
+    xcad::json::Number number;
+    if (!xcad::json::ReadNumber(text, length, number)) {
+      return Stop(
+          "The text is not JSON the reader accepts: a number is beyond the range of a "
+          "real.");
     }
-    if (Role() == kRoot && root_key_ == kRootVersion) {
-      long long value = 0;
-      std::from_chars(text, text + length, value);
-      if (value < 7 || value > 12) return HandBack();
-      version_ = static_cast<int>(value);
-      rules_ = RulesOf(version_);
+    if (pretty_ && !xcad::json::EmitNumber(number, *pretty_)) return false;
+    if (recording_ == nullptr && Role() == kRoot && root_key_ == kRootVersion) {
       root_key_ = kRootOther;
+      SetVersion(number.IsInt(), static_cast<int>(number.int64 + number.uint64));
       return true;
     }
-    return Scalar(FieldValue::kOther, {}, false);
+    return Scalar(Event::kOther, {}, false);
   }
   bool String(const char* text, rapidjson::SizeType length, bool) {
-    if (check_surrogates_ && HasEncodedSurrogate(text, length)) return HandBack();
-    return Scalar(FieldValue::kString, std::string_view(text, length), false);
+    if (!Checked(text, length)) return false;
+    if (pretty_ && !pretty_->String(text, length)) return false;
+    return Scalar(Event::kString, std::string_view(text, length), false);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
-    if (check_surrogates_ && HasEncodedSurrogate(text, length)) return HandBack();
-    switch (Role()) {
-      case kRoot:
-        if (length == kVersion.size() && Named(text, kVersion) && !version_seen_) {
-          version_seen_ = true;
-          root_key_ = kRootVersion;
-        } else if (length == kReferences.size() && Named(text, kReferences) && !references_seen_) {
-          if (version_ == 0) return HandBack();  // the layout is not the usual one
-          references_seen_ = true;
-          root_key_ = kRootReferences;
-        } else {
-          root_key_ = kRootOther;
-        }
-        has_member_ = true;
-        return true;
-      case kReference:
-        slot_ = Slot(reference_fields_, text, length);
-        return true;
-      case kInstance:
-        slot_ = Slot(instance_fields_, text, length);
-        if (slot_ == &instance_fields_.instances) slot_ = nullptr;
-        return true;
-      default:
-        return true;
-    }
+    if (!Checked(text, length)) return false;
+    if (pretty_ && !pretty_->Key(text, length)) return false;
+    if (recording_ != nullptr) return Record(Event::kKey, std::string_view(text, length), false);
+    OnKey(std::string_view(text, length));
+    return true;
   }
-  bool StartObject() { return Enter(true); }
-  bool StartArray() { return Enter(false); }
-  bool EndObject(rapidjson::SizeType) { return Leave(); }
-  bool EndArray(rapidjson::SizeType) { return Leave(); }
+  bool StartObject() { return Start(true); }
+  bool StartArray() { return Start(false); }
+  bool EndObject(rapidjson::SizeType) {
+    if (pretty_ && !pretty_->EndObject()) return false;
+    return End();
+  }
+  bool EndArray(rapidjson::SizeType) {
+    if (pretty_ && !pretty_->EndArray()) return false;
+    return End();
+  }
 
  private:
   // What a container being parsed is to the reader.
   enum ContainerRole : std::uint8_t {
+    kSkipped,
     kRoot,
     kReferenceArray,
     kReference,
     kInstanceArray,
     kInstance,
-    kSkipped,
+    kV6Members,
+    kV6Node,
   };
-  enum RootKey : std::uint8_t { kRootOther, kRootVersion, kRootReferences };
+  enum RootKey : std::uint8_t { kRootOther, kRootVersion, kRootReferences, kRootRefInstances };
+  // How "References" is read, once the version is known.
+  enum Layout : std::uint8_t { kUnknownLayout, kArrayLayout, kV6Layout, kNoLayout };
+  enum VersionState : std::uint8_t { kNoVersion, kReadable, kUnreadable };
+  // What the first "References" member holds.
+  enum ValueKind : std::uint8_t { kAbsentValue, kArrayValue, kObjectValue, kScalarValue };
+
+  // `lines`: whether the traces of the read (the indented input, the dump) are wanted.
+  TableHandler(XCADMappingTable* table, bool lines)
+      : table_(table),
+        lines_wanted_(lines),
+        hold_lines_(table != nullptr && xcad::diagnostics::RefusalLinesWanted()) {}
+
+  // The parse of a whole text and what follows it.
+  HRESULT Parse(char* data, std::size_t size, const VRNBaseUnknown& owner) {
+    if (size >= std::numeric_limits<rapidjson::SizeType>::max()) {
+      return NotJson("The text is too long to be JSON the reader accepts.", -1);
+    }
+    if (size == 0) return NotJson("The text is not JSON: it is empty.", -1);
+    // A NUL byte or bytes that are not UTF-8 make the text unreadable: the first of them is the
+    // fault, unless the parse finds one of the syntax before it (the parse stops at a NUL byte,
+    // which it takes for the end of the text).
+    const xcad::json::TextScan scan = xcad::json::ScanJsonText(data, size);
+    const std::size_t bad = scan.unreadable;
+    const bool bad_is_nul = bad < size && data[bad] == '\0';
+    check_surrogates_ = scan.unicode_escape;
+    if (original_ != nullptr && scan.backslash) original_->assign(data, size);
+    head_ = data;
+    std::optional<xcad::json::PrettyBuffer> buffer;
+    std::optional<xcad::json::PrettyWriter> pretty;
+    if (lines_wanted_ && bad == size) {
+      buffer.emplace(nullptr, size + size / 2 + 64);
+      pretty.emplace(*buffer);
+      xcad::json::SetPrettyStyle(*pretty);
+      pretty_ = &*pretty;
+    }
+    // Numbers come as their text, converted as the loader converts them; strings are decoded in
+    // place, and stay in the text for the whole read.
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
+                                rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
+        reader;
+    rapidjson::InsituStringStream stream(data);
+    cursor_ = &stream.src_;
+    const rapidjson::ParseResult result = xcad::json::ParseText<kFlags>(reader, stream, *this);
+    cursor_ = nullptr;
+    pretty_ = nullptr;
+    if (bad < size && (!result.IsError() || result.Offset() >= bad)) {
+      return NotJson(bad_is_nul ? "The text is not JSON: it holds a NUL character."
+                                : "The text is not JSON: it holds bytes that are not UTF-8.",
+                     static_cast<long long>(bad));
+    }
+    if (result.IsError()) {
+      if (result.Code() == rapidjson::kParseErrorTermination && !stop_reason_.empty()) {
+        return NotJson(stop_reason_,
+                       stop_offset_ >= 0 ? stop_offset_ : static_cast<long long>(result.Offset()));
+      }
+      return NotJson(NotJsonReason(result.Code()), static_cast<long long>(result.Offset()));
+    }
+    return Finish(owner, buffer ? std::string_view(buffer->GetString(), buffer->GetSize())
+                                : std::string_view());
+  }
+
+  // The text is JSON: its content is read into the table.
+  HRESULT Finish(const VRNBaseUnknown& owner, std::string_view pretty) {
+    if (!root_object_ || !has_member_) {
+      Log("XCAD JSON EMPTY OR INVALID");
+      return Refuse(detail_, E_FAIL,
+                    root_object_ ? XCADMappingReadCause::kUnsupportedVersion
+                                 : XCADMappingReadCause::kWrongType,
+                    "The text is JSON but not an object with members.");
+    }
+    table_->SetOwner(owner);
+    if (lines_wanted_) {
+      XCADLogger::log(VRNUnicodeString(pretty),
+                      VRNUnicodeString("Input Mapping Table JSON String"));
+    }
+    if (version_state_ != kReadable) {
+      Log("CANNOT READ VERSION ON XCAD JSON");
+      return Refuse(detail_, kJsonReadFailure, XCADMappingReadCause::kUnsupportedVersion,
+                    "The text has no \"version\" that is an integer.");
+    }
+    XCADPrivateAccess::GetPrivate(*table_)->SetVersion(version_);
+    if (detail_ != nullptr) detail_->version = version_;
+    HRESULT status = E_FAIL;
+    if (layout_ == kNoLayout) {
+      Refuse(detail_, E_FAIL, XCADMappingReadCause::kUnsupportedVersion,
+             "Version " + std::to_string(version_) +
+                 " is not supported: the reader reads versions 6 to 12.");
+      Log(version_ <= 5 ? "UNSUPPORTED VERSION ( version < 6 )"
+                        : "UNSUPPORTED VERSION ( version > 11 )");
+    } else {
+      Replay(recorded_references_, kRootReferences);
+      Replay(recorded_ref_instances_, kRootRefInstances);
+      if (layout_ == kV6Layout) {
+        TableWriter writer(*table_, 1, &staged_);
+        status = FinishV6(writer);
+      } else {
+        status = ArrayResult();
+      }
+      Commit();
+    }
+    for (const HeldLine& line : deferred_) {
+      xcad::diagnostics::LogRefusal(line.message, VRNUnicodeString(line.label));
+    }
+    deferred_.clear();
+    if (lines_wanted_) {
+      XCADLogger::log(XCADLogger::ToString(*table_),
+                      VRNUnicodeString("MappingTable at the end of parsing"));
+    }
+    return status;
+  }
+
+  HRESULT NotJson(const std::string& reason, long long offset) {
+    not_json_ = true;
+    if (given_ != nullptr && given_->reason.empty()) {
+      given_->reason = reason;
+      given_->cause = XCADMappingReadCause::kNotJson;
+      given_->offset = offset;
+    }
+    return E_FAIL;
+  }
+
+  // Ends the parse: the text is not what the JSON model's loader accepts.
+  bool Stop(std::string reason, long long offset = -1) {
+    stop_reason_ = std::move(reason);
+    stop_offset_ = offset;
+    return false;
+  }
+
+  // A string of the text decoded in place. A \u escape may decode to a lone surrogate, which is
+  // not UTF-8; the text holds none when the pre-scan found no backslash followed by "u" (the
+  // parser's place in the text is not current while it reads a string, so that the string's
+  // own escapes are not known).
+  bool Checked(const char* text, std::size_t length) {
+    if (!check_surrogates_ || !HasEncodedSurrogate(text, length)) return true;
+    return Stop("The text is not JSON the reader accepts: a string escapes a lone surrogate.",
+                text - head_);
+  }
 
   static bool HasEncodedSurrogate(const char* text, std::size_t length) {
     const auto* at = reinterpret_cast<const unsigned char*>(text);
     const auto* end = at + length;
-    while ((at = static_cast<const unsigned char*>(std::memchr(at, 0xED, end - at))) != nullptr) {
-      if (at + 1 < end && at[1] >= 0xA0) return true;
-      ++at;
+    for (; at < end; ++at) {
+      if (*at == 0xED && at + 1 < end && at[1] >= 0xA0) return true;
     }
     return false;
   }
 
-  explicit TableHandler(XCADMappingTable* table)
-      : table_(table), hold_lines_(table != nullptr && xcad::diagnostics::LogLinesWanted()) {}
+  // The value of the document's member `key`, given as the parser would give it.
+  void Feed(const JsonValue& document, std::string_view key, RootKey root_key) {
+    const JsonValue* value = FindMember(document, key);
+    if (value == nullptr) return;
+    if (root_key == kRootReferences) references_seen_ = true;
+    if (root_key == kRootRefInstances) ref_instances_seen_ = true;
+    roles_.assign(1, kRoot);
+    root_key_ = root_key;
+    value->Accept(*this);
+  }
 
-  bool HandBack() {
-    hand_back_ = true;
-    return false;
+  // Keeps an event of a member read before the version; false never (the parse goes on).
+  bool Record(Event::Kind kind, std::string_view text, bool flag) {
+    recording_->push_back(Event{kind, flag, text, Position()});
+    if (kind == Event::kStartObject || kind == Event::kStartArray) ++recording_depth_;
+    if (kind == Event::kEnd) --recording_depth_;
+    if (recording_depth_ == 0 && kind != Event::kKey) recording_ = nullptr;
+    return true;
+  }
+
+  // Reads the kept events of a root member as if they came now.
+  void Replay(const std::vector<Event>& events, RootKey root_key) {
+    if (events.empty()) return;
+    roles_.assign(1, kRoot);
+    root_key_ = root_key;
+    replaying_ = true;
+    for (const Event& event : events) {
+      replay_position_ = event.position;
+      switch (event.kind) {
+        case Event::kKey:
+          OnKey(event.text);
+          break;
+        case Event::kString:
+        case Event::kBool:
+        case Event::kOther:
+          OnScalar(event.kind, event.text, event.flag);
+          break;
+        case Event::kStartObject:
+        case Event::kStartArray:
+          OnEnter(event.kind == Event::kStartObject);
+          break;
+        case Event::kEnd:
+          OnLeave();
+          break;
+      }
+    }
+    replaying_ = false;
+  }
+
+  bool Scalar(Event::Kind kind, std::string_view text, bool flag) {
+    if (recording_ != nullptr) return Record(kind, text, flag);
+    OnScalar(kind, text, flag);
+    return true;
+  }
+
+  bool Start(bool object) {
+    if (++depth_ > VRNOmxJsonObject::kMaxDepth) {
+      return Stop("The text is not JSON the reader accepts: it nests deeper than " +
+                  std::to_string(VRNOmxJsonObject::kMaxDepth) + " levels.");
+    }
+    if (pretty_ && !(object ? pretty_->StartObject() : pretty_->StartArray())) return false;
+    if (recording_ != nullptr) {
+      return Record(object ? Event::kStartObject : Event::kStartArray, {}, false);
+    }
+    OnEnter(object);
+    return true;
+  }
+
+  bool End() {
+    --depth_;
+    if (recording_ != nullptr) return Record(Event::kEnd, {}, false);
+    OnLeave();
+    return true;
   }
 
   // Where the parser is in the text (-1 when the handler is fed by a document).
-  long long Position() const { return cursor_ != nullptr ? *cursor_ - head_ : -1; }
+  long long Position() const {
+    if (replaying_) return replay_position_;
+    return cursor_ != nullptr ? *cursor_ - head_ : -1;
+  }
   // The parser calls the handler for a bracket before it passes it: where the container that
   // the parser opens starts, and where what follows the bracket it opens or closes starts.
   long long Opening() const { return Position(); }
-  long long Past() const { return cursor_ != nullptr ? Position() + 1 : -1; }
+  long long Past() const {
+    const long long position = Position();
+    return position >= 0 ? position + 1 : -1;
+  }
 
   // The start of the element that follows `after` (the end of the previous element or the
   // opening bracket): past white space and the comma.
   long long NextElement(long long after) const {
-    if (after < 0) return -1;
+    if (after < 0 || head_ == nullptr) return -1;
     while (head_[after] != '\0' && std::strchr(" \t\r\n,", head_[after]) != nullptr) ++after;
     return after;
   }
@@ -295,24 +499,38 @@ class TableHandler {
     return AsString(fields.xcad_id, id) ? &id : nullptr;
   }
 
-  bool Done() const { return done_ && !hand_back_; }
-
   ContainerRole Role() const { return roles_.empty() ? kSkipped : roles_.back(); }
 
-  // The storage of a field's text: one string per field, so that views stay valid.
-  static std::size_t SlotIndex(const Fields& fields, const FieldValue* slot) {
-    const FieldValue* all[] = {&fields.xcad_id,  &fields.tesmo_id,   &fields.ref_id,
-                               &fields.is_local, &fields.is_set,     &fields.stamp,
-                               &fields.ce_stamp, &fields.custom_data};
-    for (std::size_t i = 0; i < 8; ++i) {
-      if (all[i] == slot) return i;
+  // Where lines go that are written as they come: held until the text is known to be JSON when
+  // it is being parsed, else to the logger.
+  HeldLines* Lines() { return defer_lines_ ? &deferred_ : nullptr; }
+
+  void Emit(HeldLines& lines) {
+    for (HeldLine& line : lines) {
+      if (defer_lines_) {
+        deferred_.push_back(std::move(line));
+      } else {
+        xcad::diagnostics::LogRefusal(line.message, VRNUnicodeString(line.label));
+      }
     }
-    return 8;
+    lines.clear();
+  }
+
+  void SetVersion(bool readable, int version) {
+    version_state_ = readable ? kReadable : kUnreadable;
+    version_ = version;
+    if (!readable || version < 6 || version > 12) {
+      layout_ = kNoLayout;
+    } else if (version == 6) {
+      layout_ = kV6Layout;
+    } else {
+      layout_ = kArrayLayout;
+      rules_ = RulesOf(version);
+    }
   }
 
   // A member value of a reference or instance node.
-  void Fill(Fields& fields, std::string (&texts)[9], FieldValue::Kind kind, std::string_view text,
-            bool flag) {
+  void Fill(Fields& fields, Event::Kind kind, std::string_view text, bool flag) {
     FieldValue* slot = slot_;
     slot_ = nullptr;
     if (slot == nullptr || slot->kind != FieldValue::kAbsent) return;
@@ -323,26 +541,70 @@ class TableHandler {
       if (detail_ != nullptr) notes_.HoldNotAnArray();
       return;
     }
-    slot->kind = kind;
+    slot->kind = kind == Event::kString ? FieldValue::kString
+                 : kind == Event::kBool ? FieldValue::kBool
+                                        : FieldValue::kOther;
     slot->flag = flag;
-    if (kind == FieldValue::kString) {
-      if (!copy_strings_) {
-        // Parsed in place: the text stays in the buffer, NUL-terminated, for the whole read.
-        slot->text = text;
+    slot->text = text;
+  }
+
+  void OnKey(std::string_view name) {
+    switch (Role()) {
+      case kRoot:
+        has_member_ = true;
+        root_key_ = kRootOther;
+        if (name == kVersion) {
+          if (!version_seen_) {
+            version_seen_ = true;
+            root_key_ = kRootVersion;
+          }
+        } else if (name == kReferences) {
+          if (!references_seen_) {
+            references_seen_ = true;
+            root_key_ = kRootReferences;
+            if (layout_ == kUnknownLayout) StartRecording(recorded_references_);
+          }
+        } else if (name == kRefInstances) {
+          if (!ref_instances_seen_) {
+            ref_instances_seen_ = true;
+            root_key_ = kRootRefInstances;
+            if (layout_ == kUnknownLayout) StartRecording(recorded_ref_instances_);
+          }
+        }
         return;
-      }
-      std::string& storage = texts[SlotIndex(fields, slot)];
-      storage.assign(text.data(), text.size());
-      slot->text = storage;
+      case kReference:
+        slot_ = Slot(reference_fields_, name.data(), name.size());
+        return;
+      case kInstance:
+        slot_ = Slot(instance_fields_, name.data(), name.size());
+        if (slot_ == &instance_fields_.instances) slot_ = nullptr;
+        return;
+      case kV6Members:
+        v6_target_->members.push_back(V6Member{name, false, Fields()});
+        return;
+      case kV6Node:
+        slot_ = Slot(v6_target_->members.back().fields, name.data(), name.size());
+        if (slot_ == &v6_target_->members.back().fields.instances) slot_ = nullptr;
+        return;
+      default:
+        return;
     }
   }
 
-  bool Scalar(FieldValue::Kind kind, std::string_view text, bool flag) {
+  void StartRecording(std::vector<Event>& events) {
+    if (replaying_) return;
+    recording_ = &events;
+    recording_depth_ = 0;
+  }
+
+  void OnScalar(Event::Kind kind, std::string_view text, bool flag) {
     switch (Role()) {
       case kRoot:
-        // "version" that is not a number, or "References" that is not an array.
-        if (root_key_ != kRootOther) return HandBack();
-        return true;
+        if (root_key_ == kRootVersion) SetVersion(false, -1);
+        if (root_key_ == kRootReferences) references_kind_ = kScalarValue;
+        if (root_key_ == kRootRefInstances) v6_instances_.present = true;
+        root_key_ = kRootOther;
+        return;
       case kReferenceArray:
         if (SUCCEEDED(failed_)) {
           // An element that is not an object.
@@ -350,41 +612,47 @@ class TableHandler {
           ++reference_element_;
           notes_.NotAnObject(reference_element_, NextElement(after_element_));
         }
-        return true;
+        return;
       case kReference:
-        Fill(reference_fields_, reference_texts_, kind, text, flag);
-        return true;
+        Fill(reference_fields_, kind, text, flag);
+        return;
       case kInstanceArray:
         if (SUCCEEDED(instances_status_)) {
           instances_status_ = kJsonReadFailure;
           ++instance_element_;
           notes_.HoldNotAnObject(instance_element_, NextElement(after_instance_));
         }
-        return true;
+        return;
       case kInstance:
-        Fill(instance_fields_, instance_texts_, kind, text, flag);
-        return true;
+        Fill(instance_fields_, kind, text, flag);
+        return;
+      case kV6Node:
+        Fill(v6_target_->members.back().fields, kind, text, flag);
+        return;
       default:
-        return true;
+        return;
     }
   }
 
-  bool Enter(bool object) {
-    if (roles_.size() >= static_cast<std::size_t>(VRNOmxJsonObject::kMaxDepth)) return HandBack();
+  void OnEnter(bool object) {
     ContainerRole role = kSkipped;
     switch (Role()) {
       case kSkipped:
-        if (!roles_.empty()) break;
-        if (!object) return HandBack();  // the document is not an object
-        role = kRoot;
+        if (!roles_.empty() || root_seen_) break;
+        root_seen_ = true;
+        root_object_ = object;
+        if (object) role = kRoot;
         break;
       case kRoot:
-        if (root_key_ == kRootVersion) return HandBack();
-        if (root_key_ == kRootReferences) {
-          if (object) return HandBack();
-          role = kReferenceArray;
-          writer_.emplace(*table_, 0, &staged_);
-          if (detail_ != nullptr) after_element_ = Past();
+        if (root_key_ == kRootVersion) SetVersion(false, -1);
+        if (root_key_ == kRootReferences) role = EnterReferences(object);
+        if (root_key_ == kRootRefInstances) {
+          v6_instances_.present = true;
+          v6_instances_.object = object;
+          if (object && layout_ == kV6Layout) {
+            role = kV6Members;
+            v6_target_ = &v6_instances_;
+          }
         }
         root_key_ = kRootOther;
         break;
@@ -417,7 +685,7 @@ class TableHandler {
           if (detail_ != nullptr) after_instance_ = Past();
           break;
         }
-        Fill(reference_fields_, reference_texts_, FieldValue::kOther, {}, false);
+        Fill(reference_fields_, Event::kOther, {}, false);
         break;
       case kInstanceArray:
         if (FAILED(instances_status_)) break;
@@ -432,31 +700,53 @@ class TableHandler {
         instance_fields_ = Fields();
         break;
       case kInstance:
-        Fill(instance_fields_, instance_texts_, FieldValue::kOther, {}, false);
+        Fill(instance_fields_, Event::kOther, {}, false);
+        break;
+      case kV6Members:
+        if (object) {
+          v6_target_->members.back().object = true;
+          role = kV6Node;
+        }
+        break;
+      case kV6Node:
+        Fill(v6_target_->members.back().fields, Event::kOther, {}, false);
         break;
     }
     roles_.push_back(role);
-    return true;
   }
 
-  bool Leave() {
+  // The first "References" opens, the version being known.
+  ContainerRole EnterReferences(bool object) {
+    references_kind_ = object ? kObjectValue : kArrayValue;
+    if (layout_ == kArrayLayout && !object) {
+      writer_.emplace(*table_, 0, &staged_);
+      if (detail_ != nullptr) after_element_ = Past();
+      return kReferenceArray;
+    }
+    if (layout_ == kV6Layout && object) {
+      v6_references_.present = true;
+      v6_references_.object = true;
+      v6_target_ = &v6_references_;
+      return kV6Members;
+    }
+    if (layout_ == kV6Layout) v6_references_.present = true;
+    return kSkipped;
+  }
+
+  void OnLeave() {
     const ContainerRole role = Role();
     roles_.pop_back();
     switch (role) {
-      case kRoot:
-        if (!has_member_ || !references_seen_) return HandBack();
-        done_ = true;
-        return true;
       case kReference:
         FinishReferenceNode();
         if (detail_ != nullptr) after_element_ = Past();
-        return true;
+        return;
       case kInstance:
         FinishInstanceNode();
         if (detail_ != nullptr) after_instance_ = Past();
-        return true;
+        return;
       default:
-        return true;
+        return;
     }
   }
 
@@ -489,16 +779,14 @@ class TableHandler {
   void FinishReferenceNode() {
     if (FAILED(failed_)) return;
     std::shared_ptr<XCADMappingPrivateReference> reference;
-    if (FAILED(BuildReference(reference_fields_, rules_, reference))) {
+    if (FAILED(BuildReference(reference_fields_, rules_, reference, Lines()))) {
       failed_ = E_FAIL;
       if (detail_ != nullptr) {
         NoteReference(ExplainNode(reference_fields_, rules_, false));
       }
       return;
     }
-    for (const VRNUnicodeString& key : held_lines_) {
-      XCADLogger::log(key, VRNUnicodeString("UNVALUATED MANDATORY FIELD"));
-    }
+    Emit(held_lines_);
     const HRESULT instances =
         reference_fields_.instances.kind == FieldValue::kAbsent ? S_OK : instances_status_;
     if (SUCCEEDED(instances)) {
@@ -509,7 +797,8 @@ class TableHandler {
       notes_.ReleaseHeld(reference_element_, id, reference_start_);
     }
     // A refused reference is not moved from.
-    const HRESULT status = FinishReference(std::move(reference), instances, rules_, *writer_);
+    const HRESULT status =
+        FinishReference(std::move(reference), instances, rules_, *writer_, Lines());
     if (FAILED(status)) {
       failed_ = status;
       if (detail_ != nullptr && SUCCEEDED(instances)) {
@@ -518,23 +807,156 @@ class TableHandler {
     }
   }
 
+  // The result of "References" read as an array, once it is read.
+  HRESULT ArrayResult() {
+    if (!references_seen_) {
+      return Refuse(detail_, E_FAIL, XCADMappingReadCause::kMissingKey,
+                    "The text has no \"References\" member.");
+    }
+    if (references_kind_ != kArrayValue) {
+      return Refuse(detail_, kJsonReadFailure, XCADMappingReadCause::kWrongType,
+                    "\"References\" is not an array.");
+    }
+    return failed_;
+  }
+
+  // Moves the references read into the table.
+  void Commit() {
+    if (table_ == nullptr || staged_.empty()) return;
+    XCADMappingReferenceList& list = table_->GetReferences();
+    if (list.empty()) {
+      list.swap(staged_);
+    } else {
+      list.reserve(list.size() + staged_.size());
+      for (XCADMappingReference& reference : staged_) FieldAccess::MoveAppend(list, reference);
+      staged_.clear();
+    }
+  }
+
+  // Version 6: "References" is an object with at most one member, named after the reference,
+  // and "RefInstances" beside it holds that reference's instances, each named after the
+  // instance.
+  HRESULT FinishV6(TableWriter& writer) {
+    if (!references_seen_ || !v6_references_.object) {
+      return Refuse(detail_, E_FAIL, references_seen_ ? XCADMappingReadCause::kWrongType : kMissing,
+                    "\"References\" of version 6 is missing or not an object.");
+    }
+    const std::vector<const V6Member*> members = v6_references_.Sorted();
+    if (members.size() > 1) {
+      return Refuse(detail_, E_FAIL, XCADMappingReadCause::kOther,
+                    "\"References\" of version 6 holds " + std::to_string(members.size()) +
+                        " references; the version holds at most one.");
+    }
+    if (members.empty()) return S_OK;
+    const V6Member& member = *members.front();
+    const std::string_view name = member.name;
+    const std::string subject = "Reference " + Quoted(name) + " ";
+    if (!member.object) {
+      return Refuse(detail_, E_FAIL, XCADMappingReadCause::kWrongType,
+                    subject + "is not an object.", name);
+    }
+    std::string_view tesmo_id;
+    KeyRead reads[1] = {{kTesmoId, AsString(member.fields.tesmo_id, tesmo_id)}};
+    if (!AllValued(reads, 1, Lines())) {
+      return Refuse(detail_, E_FAIL, UnvaluedCause({{&reads[0], &member.fields.tesmo_id}}),
+                    subject + MissingKeys(reads) + ".", name);
+    }
+    if (name.empty()) {
+      return Refuse(detail_, E_FAIL, kMissing, "The reference of version 6 has an empty name.");
+    }
+    VRNUnicodeString stamp;
+    const int version = StampOf(member.fields, stamp);
+    if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
+    XCADMappingReference reference = FieldAccess::NewReference(
+        Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
+    if (v6_instances_.present && FAILED(FinishV6Instances(reference))) return E_FAIL;
+    if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
+    if (detail_ == nullptr) return E_FAIL;
+    const Predicate clash = writer.Explain(FieldAccess::Reference(reference));
+    return Refuse(detail_, E_FAIL, clash.cause, subject + clash.text + ".", name);
+  }
+
+  // Version 6: every member of "RefInstances" is an instance of `reference`.
+  HRESULT FinishV6Instances(XCADMappingReference& reference) {
+    if (!v6_instances_.present || !v6_instances_.object) {
+      return Refuse(detail_, kJsonReadFailure,
+                    v6_instances_.present ? XCADMappingReadCause::kWrongType : kMissing,
+                    "\"RefInstances\" is not an object.");
+    }
+    const std::string owner =
+        " of reference " + Quoted(View(FieldAccess::XCADID(FieldAccess::Object(reference)))) + " ";
+    XCADMappingInstanceList& list = reference.GetInstances();
+    InstanceChecker checker;
+    for (const V6Member* member : v6_instances_.Sorted()) {
+      const std::string_view name = member->name;
+      const Fields& fields = member->fields;
+      std::string_view tesmo_id, ref_id;
+      KeyRead reads[2] = {{kTesmoId, AsString(fields.tesmo_id, tesmo_id)},
+                          {kRefId, AsString(fields.ref_id, ref_id)}};
+      const std::string subject = "Instance " + Quoted(name) + owner;
+      if (!AllValued(reads, 2, Lines())) {
+        return Refuse(detail_, E_FAIL,
+                      UnvaluedCause({{&reads[0], &fields.tesmo_id}, {&reads[1], &fields.ref_id}}),
+                      subject + MissingKeys(reads) + ".", name);
+      }
+      if (name.empty()) {
+        return Refuse(detail_, E_FAIL, kMissing, "An instance" + owner + "has an empty name.");
+      }
+      VRNUnicodeString stamp;
+      const int version = StampOf(fields, stamp);
+      if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
+      auto instance =
+          FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
+                                          Text(ref_id), VRNUnicodeString(), false);
+      // A refused instance is not moved from.
+      if (!AppendInstance(std::move(instance), list, checker)) {
+        if (detail_ == nullptr) return E_FAIL;
+        const Predicate clash = ExplainInstanceClash(XCADPrivateAccess::GetPublic(*instance), list);
+        return Refuse(detail_, E_FAIL, clash.cause, subject + clash.text + ".", name);
+      }
+    }
+    return S_OK;
+  }
+
   // The table being read into; null while instances are read into a given reference.
   XCADMappingTable* table_;
-  // Whether the lines of instances wait for their reference to be judged.
-  bool hold_lines_;
+  // Whether the traces of the read go anywhere; whether the lines of instances wait for their
+  // reference to be judged; whether every line waits for the end of the parse.
+  const bool lines_wanted_;
+  const bool hold_lines_;
+  bool defer_lines_ = false;
+  HeldLines deferred_;
+  // The indented text of the input, written as it is parsed when the lines are wanted.
+  xcad::json::PrettyWriter* pretty_ = nullptr;
   std::vector<ContainerRole> roles_;
-  bool hand_back_ = false;
+  int depth_ = 0;
   bool check_surrogates_ = false;
-  // Whether the parser's strings live only during its call (else they stay in the buffer or in
-  // the document).
-  bool copy_strings_ = false;
-  bool done_ = false;
+  std::string stop_reason_;
+  long long stop_offset_ = -1;
+  // The document.
+  bool root_seen_ = false;
+  bool root_object_ = false;
   bool has_member_ = false;
   bool version_seen_ = false;
   bool references_seen_ = false;
+  bool ref_instances_seen_ = false;
   RootKey root_key_ = kRootOther;
+  VersionState version_state_ = kNoVersion;
   int version_ = 0;
+  Layout layout_ = kUnknownLayout;
+  ValueKind references_kind_ = kAbsentValue;
   Rules rules_ = kRulesV11;
+  // Members read before the version, kept as their events.
+  std::vector<Event>* recording_ = nullptr;
+  int recording_depth_ = 0;
+  std::vector<Event> recorded_references_;
+  std::vector<Event> recorded_ref_instances_;
+  bool replaying_ = false;
+  long long replay_position_ = -1;
+  // Version 6.
+  V6Object v6_references_;
+  V6Object v6_instances_;
+  V6Object* v6_target_ = nullptr;
   // The first failure among the references; the ones after it are not read.
   HRESULT failed_ = S_OK;
   XCADMappingReferenceList staged_;
@@ -542,9 +964,7 @@ class TableHandler {
   // The node being read and where its member values go.
   FieldValue* slot_ = nullptr;
   Fields reference_fields_;
-  std::string reference_texts_[9];
   Fields instance_fields_;
-  std::string instance_texts_[9];
   // The instances of the reference being read, and the list they are added to (that one, or
   // the list of the reference given to ReadInstances).
   XCADMappingInstanceList instances_;
@@ -555,6 +975,12 @@ class TableHandler {
   // What the read found, when asked for; the parser's place in the text, when it feeds the
   // handler; the places of the elements being read (0-based) and where they start.
   ReadDetail* detail_ = nullptr;
+  // The caller's detail while a text is parsed (detail_ notes into a copy of it), and whether
+  // the text proved not to be JSON.
+  ReadDetail* given_ = nullptr;
+  bool not_json_ = false;
+  // The text as it was given, kept when a detail is asked for and the text holds escapes.
+  std::string* original_ = nullptr;
   const char* const* cursor_ = nullptr;
   const char* head_ = nullptr;
   int reference_element_ = -1;
@@ -568,19 +994,26 @@ class TableHandler {
 
 }  // namespace
 
-bool ReadWhileParsing(char* data, std::size_t size, const VRNBaseUnknown& owner,
-                      XCADMappingTable& table, HRESULT& status, ReadDetail* detail) {
-  return TableHandler::Read(data, size, owner, table, status, detail);
+HRESULT ReadWhileParsing(char* data, std::size_t size, const VRNBaseUnknown& owner,
+                         XCADMappingTable& table, ReadDetail* detail) {
+  return TableHandler::ReadText(data, size, owner, table, detail);
 }
 
-HRESULT ReadReferenceArray(const JsonValue& document, XCADMappingTable& table, const Rules& rules,
-                           ReadDetail* detail) {
-  return TableHandler::ReadReferences(document, table, rules, detail);
+HRESULT ReadReferenceArray(const JsonValue& document, XCADMappingTable& table, const Rules& rules) {
+  return TableHandler::ReadReferences(document, table, rules);
 }
 
 HRESULT ReadInstanceArray(const JsonValue* array, XCADMappingReference& reference,
                           const Rules& rules) {
   return TableHandler::ReadInstances(array, reference, rules);
+}
+
+HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table) {
+  return TableHandler::ReadReferencesV6(document, table);
+}
+
+HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& reference) {
+  return TableHandler::ReadInstancesV6(document, reference);
 }
 
 }  // namespace xcad::interchange::reader

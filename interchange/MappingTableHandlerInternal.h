@@ -1,6 +1,6 @@
-// The one code that turns the JSON events of a mapping text of versions 7 to 12 into references
+// The one code that turns the JSON events of a mapping text of versions 6 to 12 into references
 // and instances (TableHandler, in MappingTableHandler.cpp), fed either by the parser while a
-// whole text is parsed or by a document that is walked.
+// whole text is parsed once, or by the values of a document given to the private entry points.
 #pragma once
 
 #include <cstddef>
@@ -16,21 +16,26 @@ class XCADMappingTable;
 
 namespace xcad::interchange::reader {
 
-/// Reads a whole text of versions 7 to 12 into `table` as it is parsed, without building its
-/// document. True when the text was read, with the result in `status`; false to hand it back,
-/// the table and the text untouched, to be read through its document. `data` holds `size`
-/// bytes followed by a NUL byte; the parse may write into them. `detail`, when given, receives
-/// the version, and the reason and place of a refusal.
-bool ReadWhileParsing(char* data, std::size_t size, const VRNBaseUnknown& owner,
-                      XCADMappingTable& table, HRESULT& status, ReadDetail* detail);
+/// Reads a whole JSON text into `table` as it is parsed, once, without building its document:
+/// the result of TranslateToMappingTable, with its log lines. `data` holds `size` bytes
+/// followed by a NUL byte; the parse writes into them. `detail`, when given, receives the
+/// version, and the reason and place of a refusal.
+HRESULT ReadWhileParsing(char* data, std::size_t size, const VRNBaseUnknown& owner,
+                         XCADMappingTable& table, ReadDetail* detail);
 
 /// "References" of a document of versions 7 to 12, read into `table` under `rules`.
-HRESULT ReadReferenceArray(const JsonValue& document, XCADMappingTable& table, const Rules& rules,
-                           ReadDetail* detail = nullptr);
+HRESULT ReadReferenceArray(const JsonValue& document, XCADMappingTable& table, const Rules& rules);
 
 /// The "Instances" `array` of a reference node of versions 7 to 12 (null when the node has
 /// none), read into `reference`: the instances added before a refused one stay.
 HRESULT ReadInstanceArray(const JsonValue* array, XCADMappingReference& reference,
                           const Rules& rules);
+
+/// The "References" of a version-6 `document` (and its "RefInstances"), read into `table`.
+HRESULT ReadReferencesV6(const JsonValue& document, XCADMappingTable& table);
+
+/// The "RefInstances" of a version-6 `document`, read into `reference`: every member is an
+/// instance of it.
+HRESULT ReadInstancesV6(const JsonValue& document, XCADMappingReference& reference);
 
 }  // namespace xcad::interchange::reader

@@ -166,7 +166,7 @@ inline HRESULT BuildInstance(const Fields& fields, const Rules& rules,
 // The reference a node describes, without its instances: E_FAIL when a mandatory key is
 // missing or it has no stamp.
 inline HRESULT BuildReference(const Fields& fields, const Rules& rules,
-                              std::shared_ptr<XCADMappingPrivateReference>& out) {
+                              std::shared_ptr<XCADMappingPrivateReference>& out, HeldLines* held) {
   std::string_view xcad_id, tesmo_id, stored;
   bool is_local = false;
   bool is_set = false;
@@ -177,7 +177,7 @@ inline HRESULT BuildReference(const Fields& fields, const Rules& rules,
   reads[count++] = {kIsLocal, AsBool(fields.is_local, is_local)};
   if (rules.reference_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
   if (rules.reference_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
-  if (!AllValued(reads, count)) return E_FAIL;
+  if (!AllValued(reads, count, held)) return E_FAIL;
   VRNUnicodeString stamp;
   const int version = StampOf(fields, stamp);
   if (version < 0) return E_FAIL;
@@ -189,10 +189,12 @@ inline HRESULT BuildReference(const Fields& fields, const Rules& rules,
 }
 
 // The end of reading a reference: its instances (read into it), then the table's refusal rules.
+// The line of refused instances goes to `held` when given.
 inline HRESULT FinishReference(std::shared_ptr<XCADMappingPrivateReference>&& reference,
-                               HRESULT instances, const Rules& rules, TableWriter& writer) {
+                               HRESULT instances, const Rules& rules, TableWriter& writer,
+                               HeldLines* held) {
   if (FAILED(instances)) {
-    if (rules.log_instance_problem) Log("PROBLEM PARSING INSTANCES");
+    if (rules.log_instance_problem) LogOrHold(held, "PROBLEM PARSING INSTANCES");
     return instances;
   }
   return writer.Append(std::move(reference)) ? S_OK : E_FAIL;

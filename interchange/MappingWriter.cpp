@@ -106,15 +106,35 @@ void AppendReference(XCADMappingReference& reference, CompactWriter& out) {
   out.Raw('}');
 }
 
-// Room for the usual entry (keys, punctuation, identifiers and a stamp), so that the text
-// rarely grows while it is written; it grows geometrically past that.
-constexpr std::size_t kBytesPerReference = 512;
+// Bytes of an entry's text: its keys and punctuation, and its texts as they are (escapes add
+// to that).
+constexpr std::size_t kEntryFrame = 112;
+
+std::size_t EntryBytes(const XCADMappingPrivateObject& object) {
+  return kEntryFrame + FieldAccess::XCADID(object).Utf8().size() +
+         FieldAccess::TesmoID(object).Utf8().size() + FieldAccess::XSStamp(object).Utf8().size() +
+         FieldAccess::CustomData(object).Utf8().size();
+}
+
+// The size of the table's text when no text needs escapes, so that the text is written into one
+// buffer of its size (with room for a few escapes) and does not grow while it is written.
+std::size_t TextBytes(XCADMappingTable& table) {
+  std::size_t bytes = 64;
+  for (XCADMappingReference& reference : table.GetReferences()) {
+    bytes += EntryBytes(FieldAccess::Reference(reference)) + 16;
+    for (const XCADMappingInstance& instance : reference.GetInstances()) {
+      const XCADMappingPrivateInstance& object = FieldAccess::Instance(instance);
+      bytes += EntryBytes(object) + FieldAccess::RefID(object).Utf8().size();
+    }
+  }
+  return bytes + bytes / 64;
+}
 
 }  // namespace
 
 std::string WriteTableJson(XCADMappingTable& table, int version) {
   XCADMappingReferenceList& references = table.GetReferences();
-  CompactWriter out(64 + references.size() * kBytesPerReference);
+  CompactWriter out(TextBytes(table));
   out.Raw("{\"version\":");
   out.Int(version);
   out.Raw(",\"References\":[");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "XCADLogger.h"
+#include "XCADLoggerInternal.h"
 #include "XCADMappingLimitsInternal.h"
 #include "XCADXSSVersioning.h"
 
@@ -51,7 +51,7 @@ void XCADMappingPrivateObject::StoreStamp(VRNUnicodeString stamp) {
 XCADMappingPrivateObject& XCADMappingPrivateObject::SetXCADID(const VRNUnicodeString& xcad_id) {
   const int limit = xcad::mapping::XCADIDLengthLimit();
   if (limit > 0 && LongerThan(xcad_id, limit)) {
-    XCADLogger::log("XCADID size cannot exceed the limit set by variable", "");
+    xcad::diagnostics::LogRefusal("XCADID size cannot exceed the limit set by variable", "");
     return *this;
   }
   xcad_id_ = xcad_id;
@@ -72,11 +72,11 @@ XCADMappingPrivateObject& XCADMappingPrivateObject::SetCustomData(
     const VRNUnicodeString& custom_data) {
   const int limit = xcad::mapping::CustomDataLengthLimit();
   if (limit > 0 && LongerThan(custom_data, limit)) {
-    XCADLogger::log("CustomData size cannot exceed the limit set by variable", "");
+    xcad::diagnostics::LogRefusal("CustomData size cannot exceed the limit set by variable", "");
     return *this;
   }
   if (LongerThan(custom_data, xcad::mapping::kCustomDataMaxLength)) {
-    XCADLogger::log("CustomData size cannot exceed 256 characters", "");
+    xcad::diagnostics::LogRefusal("CustomData size cannot exceed 256 characters", "");
     return *this;
   }
   custom_data_ = custom_data;

@@ -28,7 +28,6 @@ constexpr unsigned kParseFlags =
     rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator>;
-using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, HeapAllocator>;
 
 // Raw bytes are validated by the reader, but a \u escape of a lone low surrogate decodes to the
 // three bytes ED B0..BF xx, which are not UTF-8. Every encoded surrogate starts with ED A0..BF.
@@ -101,30 +100,8 @@ class CheckedHandler : public ScalarForwarder {
   // integers of 64 bits exactly, reals correctly rounded, so that they write out and read
   // back unchanged.
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-    const char* const end = text + length;
-    const bool integral =
-        std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
-    if (integral) {
-      if (*text == '-') {
-        std::int64_t value = 0;
-        const auto [at, error] = std::from_chars(text, end, value);
-        if (error == std::errc() && at == end) return document_.Int64(value);
-      } else {
-        std::uint64_t value = 0;
-        const auto [at, error] = std::from_chars(text, end, value);
-        if (error == std::errc() && at == end) return document_.Uint64(value);
-      }
-      // Beyond 64 bits: kept as a real.
-    }
-    double value = 0;
-    const auto [at, error] = std::from_chars(text, end, value);
-    if (error == std::errc::result_out_of_range) {
-      if (Overflows(text, end)) return false;  // no JSON real can hold it
-      value = *text == '-' ? -0.0 : 0.0;       // below the smallest real: zero
-    } else if (error != std::errc() || at != end) {
-      return false;
-    }
-    return document_.Double(value);
+    Number number;
+    return ReadNumber(text, length, number) && EmitNumber(number, document_);
   }
   bool String(const char* text, rapidjson::SizeType length, bool copy) {
     return Valid(text, length) && document_.String(text, length, copy);
@@ -172,7 +149,7 @@ struct InsituParse {
   bool operator()(Document& document) {
     CheckedHandler handler(document, stream);
     Reader reader;
-    ok = !reader.Parse<kParseFlags>(stream, handler).IsError();
+    ok = !ParseText<kParseFlags>(reader, stream, handler).IsError();
     deepest = handler.deepest_;
     return ok;
   }
@@ -326,6 +303,60 @@ std::size_t ChunkSizeFor(std::size_t text_size) {
 
 }  // namespace
 
+bool Number::IsInt() const {
+  switch (kind) {
+    case kInt64:
+      return int64 >= std::numeric_limits<int>::min() && int64 <= std::numeric_limits<int>::max();
+    case kUint64:
+      return uint64 <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    case kDouble:
+      break;
+  }
+  return false;
+}
+
+bool ReadNumber(const char* text, std::size_t length, Number& out) {
+  const char* const end = text + length;
+  const bool integral =
+      std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+  if (integral) {
+    if (*text == '-') {
+      std::int64_t value = 0;
+      const auto [at, error] = std::from_chars(text, end, value);
+      if (error == std::errc() && at == end) {
+        out.kind = Number::kInt64;
+        out.int64 = value;
+        return true;
+      }
+    } else {
+      std::uint64_t value = 0;
+      const auto [at, error] = std::from_chars(text, end, value);
+      if (error == std::errc() && at == end) {
+        out.kind = Number::kUint64;
+        out.uint64 = value;
+        return true;
+      }
+    }
+    // Beyond 64 bits: kept as a real.
+  }
+  double value = 0;
+  const auto [at, error] = std::from_chars(text, end, value);
+  if (error == std::errc::result_out_of_range) {
+    if (Overflows(text, end)) return false;  // no JSON real can hold it
+    value = *text == '-' ? -0.0 : 0.0;       // below the smallest real: zero
+  } else if (error != std::errc() || at != end) {
+    return false;
+  }
+  out.kind = Number::kDouble;
+  out.real = value;
+  return true;
+}
+
+std::uint64_t& TextParses() {
+  thread_local std::uint64_t parses = 0;
+  return parses;
+}
+
 Value& Node::Get() {
   if (!anchored) return storage->document;
   if (cached != nullptr && generation == storage->generation) return *cached;
@@ -413,16 +444,35 @@ bool CheckUtf8(const char* text, std::size_t length) {
 
 bool IsValidUtf8(const char* text, std::size_t length) { return CheckUtf8<false>(text, length); }
 
-std::size_t ValidUtf8Length(const char* text, std::size_t length) {
+TextScan ScanJsonText(const char* text, std::size_t length) {
+  constexpr std::uint64_t kLows = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  constexpr std::uint64_t kBackslashes = kLows * '\\';
   const auto* begin = reinterpret_cast<const unsigned char*>(text);
   const auto* end = begin + length;
-  const auto* at = begin;
+  const unsigned char* at = begin;
+  TextScan scan;
   while (at < end) {
-    const std::size_t sequence = SequenceLength(at, end);
+    if (end - at >= 8) {  // ASCII runs without NUL or backslash, eight bytes at a time
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t slashes = word ^ kBackslashes;
+      if (((word | ((word - kLows) & ~word) | ((slashes - kLows) & ~slashes)) & kHighs) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    if (*at == 0) break;
+    if (*at == '\\') {
+      scan.backslash = true;
+      if (at + 1 < end && at[1] == 'u') scan.unicode_escape = true;
+    }
+    const std::size_t sequence = *at < 0x80 ? 1 : SequenceLength(at, end);
     if (sequence == 0) break;
     at += sequence;
   }
-  return static_cast<std::size_t>(at - begin);
+  scan.unreadable = static_cast<std::size_t>(at - begin);
+  return scan;
 }
 
 namespace {
@@ -482,10 +532,9 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve) {
     WriteCompact(value, writer);
     return writer.Take();
   }
-  Buffer buffer(nullptr, std::max<std::size_t>(reserve, 256));
-  rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator> writer(
-      buffer);
-  writer.SetIndent(' ', 2);
+  PrettyBuffer buffer(nullptr, std::max<std::size_t>(reserve, 256));
+  PrettyWriter writer(buffer);
+  SetPrettyStyle(writer);
   value.Accept(writer);
   return std::string(buffer.GetString(), buffer.GetSize());
 }

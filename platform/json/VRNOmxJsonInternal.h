@@ -44,6 +44,8 @@
 #include "VRNStatus.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 namespace xcad::json {
 
@@ -144,6 +146,55 @@ std::shared_ptr<Node> NewRootNode(std::shared_ptr<Storage> storage);
 /// value; `value` is an object or an array.
 std::shared_ptr<Node> NewChildNode(Node& parent, std::uint32_t index, Value& value);
 
+/// A number of a JSON text as the loader keeps it: an integer of 64 bits when the text is an
+/// integer that fits, else a real, correctly rounded (below the smallest real: zero).
+struct Number {
+  enum Kind : std::uint8_t { kInt64, kUint64, kDouble };
+  Kind kind = kUint64;
+  std::int64_t int64 = 0;
+  std::uint64_t uint64 = 0;
+  double real = 0;
+
+  /// True when the number is an integer that fits 32 signed bits (the JSON model's IsInt).
+  bool IsInt() const;
+};
+
+/// Reads the number written in `text` (JSON syntax, checked by the parser) into `out`; false
+/// when no real can hold it, which the loader refuses.
+bool ReadNumber(const char* text, std::size_t length, Number& out);
+
+/// Gives `number` to a RapidJSON handler as the loader's document gives it.
+template <typename Handler>
+bool EmitNumber(const Number& number, Handler& handler) {
+  switch (number.kind) {
+    case Number::kInt64:
+      return handler.Int64(number.int64);
+    case Number::kUint64:
+      return handler.Uint64(number.uint64);
+    case Number::kDouble:
+      break;
+  }
+  return handler.Double(number.real);
+}
+
+/// The writer of the JSON model's indented text (PrettyPrint), over a string buffer.
+using PrettyBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, HeapAllocator>;
+using PrettyWriter =
+    rapidjson::PrettyWriter<PrettyBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, HeapAllocator>;
+/// Sets the indentation that PrettyPrint uses.
+inline void SetPrettyStyle(PrettyWriter& writer) { writer.SetIndent(' ', 2); }
+
+/// How many times this thread has run the parser over a whole text (the loader and the mapping
+/// reader count each of their parses here): tests check that a text is parsed once.
+std::uint64_t& TextParses();
+
+/// Parses `stream` into `handler` with `reader`, counted by TextParses.
+template <unsigned kFlags, typename Reader, typename Stream, typename Handler>
+rapidjson::ParseResult ParseText(Reader& reader, Stream& stream, Handler& handler) {
+  ++TextParses();
+  return reader.template Parse<kFlags>(stream, handler);
+}
+
 /// Parses `text` in place into a new tree: S_OK, E_FAIL when the text is not exactly one JSON
 /// value, holds invalid UTF-8 (also through \u escapes of lone surrogates) or nests deeper than
 /// VRNOmxJsonObject::kMaxDepth; `out` is set only on success. On failure `text` holds the text
@@ -166,10 +217,19 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
 std::string ValidUtf8(const std::string& text);
 /// True when the `length` bytes at `text` are valid UTF-8.
 bool IsValidUtf8(const char* text, std::size_t length);
-/// The length of the longest prefix of the `length` bytes at `text` that is valid UTF-8: the
-/// offset of the first byte that does not begin a whole, valid sequence (never read past the
-/// end), or `length`.
-std::size_t ValidUtf8Length(const char* text, std::size_t length);
+/// What one pass over a JSON text finds, reading ASCII eight bytes at a time and nothing past
+/// the end.
+struct TextScan {
+  /// Offset of the first NUL byte, or of the first byte that does not start a valid UTF-8
+  /// sequence (the length of the text when there is neither).
+  std::size_t unreadable = 0;
+  /// Whether a backslash followed by "u" stands before it: only a \u escape can decode to a
+  /// lone surrogate, which is not UTF-8.
+  bool unicode_escape = false;
+  /// Whether a backslash stands before it.
+  bool backslash = false;
+};
+TextScan ScanJsonText(const char* text, std::size_t length);
 
 /// The library's access to what the exported handles keep private: the node behind a handle,
 /// and a handle on a node.

@@ -194,3 +194,91 @@ TEST_F(Quiet, SinkReceivesTheLinesOfAFailingRead) {
 
 }  // namespace
 }  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+void KeepWhole(void* context, const VRNUnicodeString& label, const VRNUnicodeString& message) {
+  static_cast<std::vector<std::string>*>(context)->push_back(label.Utf8() + "|" + message.Utf8());
+}
+
+// The one pass writes the lines that the read through the document writes, whole: the input's
+// indented text (written from the parse's events), the lines of refused elements in the same
+// order, and the dump.
+TEST_F(Quiet, OnePassWritesTheDocumentsLines) {
+  std::vector<std::string> texts = ReaderTexts();
+  texts.push_back(
+      Json("{'version':12,'n':[-0,-12,18446744073709551616,1.5e-400,0.1,-1e5],"
+           "'s':'\\u00e9\\t\\\"','References':[]}"));
+  for (const std::string& text : texts) {
+    std::vector<std::string> lines[2];
+    for (const bool one_pass : {true, false}) {
+      XCADLogger::SetSink(&KeepWhole, &lines[one_pass]);
+      XCADMappingTable table;
+      xcad::interchange::ReadText(VRNUnicodeString(text), VRNBaseUnknown(), table, one_pass);
+      XCADLogger::SetSink(nullptr, nullptr);
+    }
+    EXPECT_EQ(lines[true], lines[false]) << text;
+  }
+}
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+// A sink of refusals only receives the lines that say why a read refused its text: not the
+// indented input, not the dump, not the envelope's texts, nothing for what succeeds.
+TEST_F(Quiet, SinkOfRefusalsOnly) {
+  const std::string good = Json(
+      "{'version':12,'References':[{'xCADId':'A','TesmoId':'T','IsLocal':true,"
+      "'XCADSynchroStamp':'V3:Q'}]}");
+  XCADMappingTable written;
+  ASSERT_EQ(
+      XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(good), VRNBaseUnknown(), written),
+      S_OK);
+  const std::string envelope = XCADMappingParser::TranslateToString(written).Utf8();
+  const std::string payload = envelope.substr(envelope.find(':', 4) + 1);
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"accepted", good, {}},
+      {"accepted envelope", envelope, {}},
+      {"missing keys",
+       Json("{'version':12,'References':[{'xCADId':'A','IsLocal':true}]}"),
+       {"UNVALUATED MANDATORY FIELD|TesmoId", "UNVALUATED MANDATORY FIELD|XCADSynchroStamp"}},
+      {"refused instances of version 7, version last",
+       Json("{'References':[{'xCADId':'A','TesmoId':'T','IsLocal':true,'CEStamp':'c',"
+            "'Instances':[{'xCADId':'I'}]}],'version':7}"),
+       {"UNVALUATED MANDATORY FIELD|IsLocal", "UNVALUATED MANDATORY FIELD|RefId",
+        "UNVALUATED MANDATORY FIELD|TesmoId", "|PROBLEM PARSING INSTANCES"}},
+      {"version as text",
+       Json("{'version':'12','References':[]}"),
+       {"|CANNOT READ VERSION ON XCAD JSON"}},
+      {"version 13",
+       Json("{'version':13,'References':[]}"),
+       {"|UNSUPPORTED VERSION ( version > 11 )"}},
+      {"empty object", "{}", {"|XCAD JSON EMPTY OR INVALID"}},
+      {"not JSON after a refused element",
+       Json("{'version':12,'References':[{'xCADId':'A'}] x"),
+       {}},
+      {"envelope announcing too few bytes",
+       "V12:10:" + payload,
+       {"|DECOMPRESSION", "|VRNZ_E_INSUFFICIENTBUFFER"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    XCADLogger::SetSink(&KeepWhole, &lines, XCADLogLines::kRefusals);
+    XCADMappingTable table;
+    XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(c.text), VRNBaseUnknown(), table);
+    XCADMappingParser::TranslateToString(table);
+    XCADLogger::SetSink(nullptr, nullptr);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace xcad::test

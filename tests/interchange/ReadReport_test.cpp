@@ -11,6 +11,7 @@
 
 #include "InterchangeTestSupport.h"
 #include "TestSupport.h"
+#include "VRNOmxJsonInternal.h"
 #include "XCADLogger.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingReadReport.h"
@@ -523,6 +524,76 @@ INSTANTIATE_TEST_SUITE_P(Logger, ReadReport, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "On" : "Off";
                          });
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+void Drop(void*, const VRNUnicodeString&, const VRNUnicodeString&) {}
+
+// A read parses its text once, refused or not, with a report asked for and with the log lines
+// wanted (the input's indented text and the place of a refusal come from that one parse).
+TEST(ReadReport, TextIsParsedOnce) {
+  const std::string texts[] = {
+      Doc(Ref("A", "TA", true) + "," + Ref("A", "TB", true)),
+      Doc(Ref("A", "TA", true, ",'Instances':[" + Inst("I", "T1") + "," + Inst("I", "T2") + "]")),
+      Json("{'References':[" + Ref("A", "TA", true) + ",7],'version':12}"),
+      Json("{'version':6,'References':{'A':{'CEStamp':'c'}}}"),
+      Json("{'version':'12','References':[]}"),
+      "{\"version\":12,\"References\":[{\"xCADId\":\"\xff\"}]}",
+      Doc(Ref("A", "TA", true)).substr(0, 40),
+      "[]",
+      Doc(Ref("A", "TA", true)),
+  };
+  for (const bool lines : {false, true}) {
+    if (lines) XCADLogger::SetSink(&Drop, nullptr);
+    for (const std::string& text : texts) {
+      for (const bool with_report : {false, true}) {
+        XCADMappingTable table;
+        XCADMappingReadReport report;
+        const std::uint64_t before = xcad::json::TextParses();
+        if (with_report) {
+          XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(),
+                                                     table, report);
+        } else {
+          XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(),
+                                                     table);
+        }
+        EXPECT_EQ(xcad::json::TextParses() - before, 1u)
+            << text << " report " << with_report << " lines " << lines;
+      }
+    }
+    XCADLogger::SetSink(nullptr, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+// The place of a refusal is counted in the text as it was given, also when its escapes were
+// decoded in place by the parse (an escaped line end is not a line).
+TEST(ReadReport, PlacesCountTheTextAsGiven) {
+  const std::string text =
+      "{\"version\": 12, \"References\": [\n"
+      "  {\"xCADId\": \"a\\nb\\nc\", \"TesmoId\": \"T\", \"IsLocal\": true, "
+      "\"XCADSynchroStamp\": \"V3:Q\"},\n"
+      "  {\"xCADId\": \"B\", \"TesmoId\": \"T\", \"IsLocal\": true, \"XCADSynchroStamp\": "
+      "\"V3:Q\"}\n]}";
+  XCADMappingTable table;
+  XCADMappingReadReport report;
+  EXPECT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(),
+                                                       table, report),
+            E_FAIL);
+  EXPECT_EQ(report.xcadId.Utf8(), "B");
+  EXPECT_EQ(report.offset, static_cast<long long>(text.find("{\"xCADId\": \"B\"")));
+  EXPECT_EQ(report.line, 3);
+  EXPECT_EQ(report.column, 3);
+}
 
 }  // namespace
 }  // namespace xcad::test

@@ -6,7 +6,7 @@ json.loads on the same text.
 
 ENTRIES (default 200,000) counts references and instances: one reference for every nine
 instances. Prints the best of five runs of each and their ratio (the module's time over
-Python's).
+Python's); exits with status 1 when the ratio is above the aim (0.35).
 """
 
 import base64
@@ -17,6 +17,8 @@ import time
 import zlib
 
 import xcadsession
+
+AIM = 0.35  # the module's time over Python's, at most
 
 
 def digest(text):
@@ -79,8 +81,11 @@ def main():
     print(f"envelope: {entries} entries, {len(envelope) / 1e6:.1f} MB")
     print(f"Python base64 + zlib + json.loads: {python_time * 1000:.0f} ms")
     print(f"xcadsession.load:                  {module_time * 1000:.0f} ms")
-    print(f"ratio: {module_time / python_time:.2f} (goal: at most 0.50)")
+    ratio = module_time / python_time
+    verdict = "met" if ratio <= AIM else "MISSED"
+    print(f"ratio: {ratio:.2f} (aim: at most {AIM:.2f}, {verdict})")
+    return 0 if ratio <= AIM else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -22,15 +22,9 @@ namespace {
 using xcad::json::CompactWriter;
 using xcad::mapping::FieldAccess;
 
+// Texts are written repaired to valid UTF-8, as the JSON model stores them.
 void AppendString(const VRNUnicodeString& text, CompactWriter& out) {
-  const std::string& bytes = text.Utf8();
-  const std::size_t start = out.Size();
-  // The JSON model stores texts repaired to valid UTF-8 (U+FFFD for bad bytes), so that what it
-  // writes is always valid JSON: write the same.
-  if (out.String(bytes) && !xcad::json::IsValidUtf8(bytes.data(), bytes.size())) {
-    out.Truncate(start);
-    out.String(xcad::json::ValidUtf8(bytes));
-  }
+  xcad::json::AppendValidString(text.Utf8(), out);
 }
 
 void AppendStamp(const XCADMappingPrivateObject& object, CompactWriter& out) {

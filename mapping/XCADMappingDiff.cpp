@@ -394,12 +394,7 @@ using xcad::json::CompactWriter;
 
 // A string value, repaired to valid UTF-8 first when it is not, so that the text is always JSON.
 void WriteString(const VRNUnicodeString& text, CompactWriter& out) {
-  const std::string& bytes = text.Utf8();
-  const std::size_t start = out.Size();
-  if (out.String(bytes) && !xcad::json::IsValidUtf8(bytes.data(), bytes.size())) {
-    out.Truncate(start);
-    out.String(xcad::json::ValidUtf8(bytes));
-  }
+  xcad::json::AppendValidString(text.Utf8(), out);
 }
 
 void WriteFieldValue(Field field, const VRNUnicodeString& value, CompactWriter& out) {

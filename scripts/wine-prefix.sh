@@ -15,6 +15,20 @@ wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [[ -x "$wineserver" ]] || wineserver="$(command -v wineserver || true)"
 export WINEDEBUG="${WINEDEBUG:--all}"
+
+# Runs a command, and every process it starts, without address-space randomization. Wine's
+# preloader reserves fixed address ranges in each new process; with randomization a process now
+# and then finds one of them taken and dies before it starts, which its parent sees as a failed
+# CreateProcess (ERROR_INTERNAL_ERROR, 1359) or "cannot start". The personality is inherited by
+# every child, so the test runners' own children (the tool under test, a consumer) get it too.
+# Where the personality cannot be set, the command runs as it is.
+wine_settled() {
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    setarch "$(uname -m)" -R "$@"
+  else
+    "$@"
+  fi
+}
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/windows/wineprefix}"
 
 wine_prefix_ready() {

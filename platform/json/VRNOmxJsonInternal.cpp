@@ -539,6 +539,14 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve) {
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+void AppendValidString(const std::string& text, CompactWriter& out) {
+  const std::size_t start = out.Size();
+  if (out.String(text) && !IsValidUtf8(text.data(), text.size())) {
+    out.Truncate(start);
+    out.String(ValidUtf8(text));
+  }
+}
+
 std::string ValidUtf8(const std::string& text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = at + text.size();

@@ -39,6 +39,7 @@
 #include <string>
 #include <utility>
 
+#include "JsonTextInternal.h"
 #include "VRNOmxJsonArray.h"
 #include "VRNOmxJsonObject.h"
 #include "VRNStatus.h"
@@ -217,6 +218,9 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
 std::string ValidUtf8(const std::string& text);
 /// True when the `length` bytes at `text` are valid UTF-8.
 bool IsValidUtf8(const char* text, std::size_t length);
+/// Appends the string literal of `text` to `out`, repaired first (as ValidUtf8) when it is not
+/// valid UTF-8, as the JSON model stores texts: what is written is always valid JSON.
+void AppendValidString(const std::string& text, CompactWriter& out);
 /// What one pass over a JSON text finds, reading ASCII eight bytes at a time and nothing past
 /// the end.
 struct TextScan {

@@ -11,20 +11,23 @@ Reading and writing:
                             the library's writer: current version, in the envelope by default
 
 Tables and their entries:
-    Table()                 version, references, root, find(), add_reference()
+    Table()                 version, enveloped, read_references, read_instances, references,
+                            root, find(), add_reference(), remove_reference(), records(),
+                            len() and iteration (its references)
     Reference(...)          xcad_id, tesmo_id, stamp, stamp_version, custom_data, is_local,
-                            instances, add_instance()
+                            instances, add_instance(), remove_instance()
     Instance(...)           the same fields with ref_id
     The objects are handles on the library's objects: a change through one Python object is
-    seen through every other that stands for the same entry.
+    seen through every other that stands for the same entry. pickle and copy.deepcopy give
+    new objects: a table travels as its text, a lone reference or instance as its fields.
 
 Comparing and stamping:
     diff(old, new)          the differences as a dict, as ``xcadmap diff --json`` prints them
     ce_stamp(text)          the stamp derived from a CE stamp ("V0XSS:" form)
     stamp(params)           the map-form stamp of {name: str value, or None for unset}
 
-Refusals raise MappingError (a ValueError) with the library's status, the reason, and the
-element and position at fault.
+Refusals raise MappingError (a ValueError) with its kind (ErrorKind: "not-json",
+"duplicate-id", ...), the library's status, the reason, and the element and position at fault.
 """
 
 import collections.abc as _abc
@@ -34,8 +37,9 @@ import os as _os
 # environment is never changed.
 from . import _xcadsession
 
-from ._errors import MappingError
+from ._errors import ErrorKind, MappingError
 
+ErrorKind.__module__ = __name__
 MappingError.__module__ = __name__
 from ._xcadsession import (
     CURRENT_VERSION,
@@ -58,6 +62,7 @@ __all__ = [
     "CURRENT_VERSION",
     "E_FAIL",
     "S_OK",
+    "ErrorKind",
     "Instance",
     "InstanceList",
     "MappingError",
@@ -97,21 +102,6 @@ def load_file(path):
     with open(path, "rb") as stream:
         data = stream.read()
     return _xcadsession._load_stored(data)
-
-
-def save(self, path, envelope=True):
-    """Write the table to the file `path`, as dumps(envelope) gives it, in UTF-8.
-
-    Nothing follows the text, not even a line break, so that the file holds exactly what the
-    library stores. An existing file is replaced.
-    """
-    text = self.dumps(envelope)
-    with open(path, "w", encoding="utf-8", newline="") as stream:
-        stream.write(text)
-
-
-Table.save = save
-del save
 
 
 def _as_table(side, name):

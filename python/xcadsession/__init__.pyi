@@ -1,5 +1,6 @@
 """Type stubs of the xcadsession package."""
 
+import enum
 import os
 from typing import Iterator, Literal, Mapping, NotRequired, Optional, Sequence, TypedDict, Union, overload
 
@@ -10,9 +11,24 @@ E_FAIL: int
 
 _Path = Union[str, os.PathLike[str]]
 
+class ErrorKind(str, enum.Enum):
+    """What kind of problem a refusal is (the library's names)."""
+
+    NOT_JSON = "not-json"
+    DAMAGED_ENVELOPE = "damaged-envelope"
+    OVER_LIMIT = "over-limit"
+    UNSUPPORTED_VERSION = "unsupported-version"
+    MISSING_KEY = "missing-key"
+    WRONG_TYPE = "wrong-type"
+    DUPLICATE_ID = "duplicate-id"
+    SECOND_ROOT = "second-root"
+    FOREIGN_INSTANCE = "foreign-instance"
+    OTHER = "other"
+
 class MappingError(ValueError):
     """The library refused a mapping text, or a change of a table or a reference."""
 
+    kind: ErrorKind
     status: int
     reason: str
     xcad_id: str
@@ -27,7 +43,20 @@ class MappingError(ValueError):
         line: int = ...,
         column: int = ...,
         offset: int = ...,
+        kind: Union[ErrorKind, str] = ...,
     ) -> None: ...
+
+class Record(TypedDict):
+    """One entry of Table.records()."""
+
+    kind: Literal["reference", "instance"]
+    xcad_id: str
+    tesmo_id: str
+    ref_id: Optional[str]
+    stamp: str
+    stamp_version: int
+    custom_data: str
+    is_local: bool
 
 class Instance:
     """An instance of a reference; a handle on the library's instance."""
@@ -82,6 +111,7 @@ class Reference:
     @property
     def instances(self) -> InstanceList: ...
     def add_instance(self, instance: Instance) -> None: ...
+    def remove_instance(self, instance: Instance) -> None: ...
     def compare_stamp(self, other: Union["Reference", str]) -> bool: ...
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
@@ -103,6 +133,12 @@ class Table:
     @property
     def version(self) -> int: ...
     @property
+    def enveloped(self) -> bool: ...
+    @property
+    def read_references(self) -> int: ...
+    @property
+    def read_instances(self) -> int: ...
+    @property
     def references(self) -> ReferenceList: ...
     @property
     def root(self) -> Optional[Reference]: ...
@@ -110,6 +146,10 @@ class Table:
         self, xcad_id: Optional[str] = None, tesmo_id: Optional[str] = None
     ) -> Union[Reference, Instance, None]: ...
     def add_reference(self, reference: Reference) -> None: ...
+    def remove_reference(self, reference: Reference) -> None: ...
+    def records(self) -> list[Record]: ...
+    def __len__(self) -> int: ...
+    def __iter__(self) -> Iterator[Reference]: ...
     def dumps(self, envelope: bool = True) -> str: ...
     def save(self, path: _Path, envelope: bool = True) -> None: ...
 

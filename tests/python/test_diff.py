@@ -4,6 +4,7 @@ TypedDict stubs under mypy --strict."""
 import collections
 import json
 import pathlib
+import site
 import subprocess
 import sys
 import textwrap
@@ -116,11 +117,14 @@ def _mypy(tmp_path, name, code):
     script = tmp_path / name
     script.write_text(textwrap.dedent(code), encoding="utf-8")
     package_dir = pathlib.Path(xs.__file__).parent.parent
+    env = {"PATH": "/usr/bin:/bin"}
+    if str(package_dir) not in site.getsitepackages():
+        # A package outside the interpreter's own folders (a build tree): mypy is told where.
+        env["MYPYPATH"] = str(package_dir)
     return subprocess.run(
         [sys.executable, "-m", "mypy", "--strict", "--no-incremental",
          "--cache-dir", str(tmp_path / "mypy-cache"), str(script)],
-        capture_output=True, text=True, timeout=300,
-        env={"MYPYPATH": str(package_dir), "PATH": "/usr/bin:/bin"},
+        capture_output=True, text=True, timeout=300, env=env,
     )
 
 

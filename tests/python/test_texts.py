@@ -183,11 +183,61 @@ def test_read_refusals_raise_mapping_error(label, text, words, xcad_id, line):
         xs.load(text)
     error = caught.value
     assert error.status < 0 and error.reason
-    assert error.reason in str(error)
+    assert error.reason in str(error) and error.reason[0].isupper()
+    assert isinstance(error.kind, xs.ErrorKind)
     assert all(word in error.reason for word in words), error.reason
     assert error.xcad_id == xcad_id
     if line:
         assert (error.line, error.column > 0, error.offset >= 0) == (line, True, True)
+
+
+# Each row: a text and the kind of its refusal.
+READ_KINDS = [(text, kind) for text, kind in [
+    ("{ nope", "not-json"),
+    (b'{"version": 12, "References": [{"xCADId": "\xff"}]}', "not-json"),
+    ("", "not-json"),
+    ("V12:40:eJyrVipLLSrOzM9TslIyNDJR0lEqSi0pLcp", "damaged-envelope"),
+    (document(version=13), "unsupported-version"),
+    ('{"References": []}', "unsupported-version"),
+    (document('{"xCADId": "B", "TesmoId": "T-B", "XCADSynchroStamp": "V3:QQ=="}'), "missing-key"),
+    ('{"version": 12, "References": {}}', "wrong-type"),
+    ("[12]", "wrong-type"),
+    (document(REF.format(x="A", t="T-A", l="true"), REF.format(x="A", t="T-B", l="true")), "duplicate-id"),
+    (document(REF.format(x="A", t="T-A", l="false"), REF.format(x="B", t="T-B", l="false")), "second-root"),
+]]
+
+
+@pytest.mark.parametrize("text, kind", READ_KINDS, ids=[k for _, k in READ_KINDS])
+def test_read_refusals_carry_their_kind(text, kind):
+    with pytest.raises(xs.MappingError) as caught:
+        xs.load(text)
+    assert caught.value.kind == kind and isinstance(caught.value.kind, xs.ErrorKind)
+    assert f"[{kind}, status" in str(caught.value)
+
+
+def test_a_text_over_the_read_limit_is_refused_as_over_limit():
+    script = (
+        "import xcadsession as xs\n"
+        "try:\n"
+        "    xs.load(xs.Table().dumps(envelope=False) + ' ' * 100)\n"
+        "except xs.MappingError as error:\n"
+        "    print(error.kind.value)\n"
+    )
+    out = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=60,
+                         env=clean_environment(XCAD_MAX_TEXT_BYTES="64"), check=True)
+    assert out.stdout.decode().split() == ["over-limit"]
+
+
+def test_mapping_errors_pickle_with_their_kind():
+    import pickle
+
+    with pytest.raises(xs.MappingError) as caught:
+        sample_table().add_reference(xs.Reference("second", "T-second"))
+    again = pickle.loads(pickle.dumps(caught.value))
+    assert type(again) is xs.MappingError and str(again) == str(caught.value)
+    assert (again.kind, again.xcad_id, again.status) == (xs.ErrorKind.SECOND_ROOT, "second", xs.E_FAIL)
+    assert xs.ErrorKind.SECOND_ROOT == "second-root" and str(xs.ErrorKind.NOT_JSON) == "not-json"
+    assert xs.MappingError("Refused.", kind="a kind this package does not know").kind == "other"
 
 
 DIFF_PAIRS = [
@@ -309,3 +359,18 @@ def test_documentation_and_stubs_cover_the_api(source_dir):
         target.id for node in stubs.body if isinstance(node, ast.AnnAssign) for target in [node.target]
     }
     assert set(xs.__all__) <= stubbed
+
+
+def test_the_module_under_test_is_the_installed_wheel():
+    import importlib.metadata
+    import pathlib
+
+    venv = os.environ.get("XCAD_WHEEL_VENV")
+    if not venv:
+        pytest.skip("XCAD_WHEEL_VENV is not set (run the tests through ctest)")
+    assert pathlib.Path(xs.__file__).resolve().is_relative_to(pathlib.Path(venv).resolve())
+    assert importlib.metadata.version("xcadsession") == xs.__version__
+    # The library that the module runs on is the wheel's own, beside it.
+    maps = pathlib.Path("/proc/self/maps").read_text().splitlines()
+    libraries = {line.split()[-1] for line in maps if "libXCADSession" in line}
+    assert libraries == {str(pathlib.Path(xs.__file__).resolve().parent / "libXCADSession.so.1")}

@@ -1,6 +1,7 @@
 # Builds the docs target, then checks that Doxygen had nothing to warn about (a warning means
-# text lost or misread on a page), that the main page is the guide with the examples' code in it
-# and that every exported class of the headers has a page of its own.
+# text lost or misread on a page), that the main page is the guide with the examples' code in it,
+# that the format reference has its page and that every exported class of the headers has a
+# page of its own.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target docs RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
@@ -18,6 +19,15 @@ foreach(expected "Getting started" "TranslateToMappingTable" "GetCurrentEnvironm
   string(FIND "${index}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the main page lacks \"${expected}\"")
+  endif()
+endforeach()
+# The format reference, with the examples of every version on it.
+file(READ ${HTML_DIR}/format.html format_page)
+foreach(expected "The mapping text format" "The envelope" "What a schema cannot check"
+                 "Changes from version to version" "RefInstances" "gearbox.asm")
+  string(FIND "${format_page}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the format page lacks \"${expected}\"")
   endif()
 endforeach()
 set(classes 0)

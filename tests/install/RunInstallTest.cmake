@@ -2,8 +2,9 @@
 # -Werror and run:
 # - the install (cmake --install into a fresh prefix): nothing directly in PREFIX/include, a
 #   find_package consumer, a program built with nothing but pkg-config's flags (its version call
-#   against the installed header), the licence and change log, and the guide's examples built
-#   from their installed folder;
+#   against the installed header), the licence and change log, the JSON Schemas (which the
+#   installed xcadmap prints as they are), and the guide's examples built from their installed
+#   folder;
 # - the archive that cpack makes: the same files as the install, and the find_package consumer
 #   built against the unpacked folder;
 # - the build tree's export (find_package with XCADSession_DIR set to the build folder);
@@ -20,6 +21,21 @@ foreach(file ${doc_dir}/LICENSE ${doc_dir}/CHANGELOG.md ${prefix}/${LIBDIR}/pkgc
              ${prefix}/include/XCADSession/XCADSessionVersion.h)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+# The JSON Schemas, and the installed tool printing the installed files.
+set(schema_dir ${prefix}/share/XCADSession/schema)
+foreach(name mapping mapping-v6 mapping-v12 xcadmap-check xcadmap-show xcadmap-diff)
+  if(NOT EXISTS ${schema_dir}/${name}.schema.json)
+    message(FATAL_ERROR "not installed: ${schema_dir}/${name}.schema.json")
+  endif()
+  if(EXISTS ${prefix}/bin/xcadmap)
+    execute_process(COMMAND ${prefix}/bin/xcadmap schema ${name} OUTPUT_VARIABLE printed
+                    RESULT_VARIABLE status)
+    file(READ ${schema_dir}/${name}.schema.json installed)
+    if(NOT status EQUAL 0 OR NOT printed STREQUAL installed)
+      message(FATAL_ERROR "the installed xcadmap does not print the installed ${name} schema")
+    endif()
   endif()
 endforeach()
 file(GLOB loose LIST_DIRECTORIES true ${prefix}/include/*)

@@ -31,7 +31,7 @@ endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(file bin/XCADSession.dll lib/XCADSession.lib include/XCADSession/XCADSessionVersion.h
-             share/doc/XCADSession/LICENSE)
+             share/doc/XCADSession/LICENSE share/XCADSession/schema/mapping-v12.schema.json)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -1,5 +1,6 @@
 #include "Usage.h"
 
+#include "Commands.h"
 #include "Text.h"
 #include "XCADProcessSwitches.h"
 
@@ -127,6 +128,10 @@ std::string BashCompletion(const CLI::App& app, const std::string& program) {
     script += "    " + name + ")\n";
     if (name == "help") {
       script += "      words=\"" + Join(command_names) + "\" ;;\n";
+      continue;
+    }
+    if (name == "schema") {
+      script += "      words=\"" + Join(SchemaNames()) + "\" ;;\n";
       continue;
     }
     if (name == "completion") {

@@ -169,6 +169,14 @@ int Run(int argc, char** argv) {
     }
   });
 
+  std::string schema_name;
+  CLI::App* schema = app.add_subcommand(
+      "schema",
+      "Print the JSON Schema NAME: of the mapping text of a format version (mapping-v6 to "
+      "mapping-v12, or mapping for any version) or of a command's --json output; without "
+      "NAME, list the names");
+  CLI::Option* schema_option = schema->add_option("NAME", schema_name, "The schema to print");
+
   std::string help_command;
   CLI::App* help = app.add_subcommand("help", "Describe xcadmap, or one of its commands");
   help->add_option("COMMAND", help_command, "The command to describe");
@@ -277,6 +285,8 @@ int Run(int argc, char** argv) {
                               : diff_stat  ? xcadmap::DiffForm::kStat
                               : diff_quiet ? xcadmap::DiffForm::kQuiet
                                            : xcadmap::DiffForm::kText);
+  } else if (schema->parsed()) {
+    status = xcadmap::RunSchema(context, schema_option->count() > 0 ? &schema_name : nullptr);
   } else if (stamp->parsed()) {
     status = stamp_from_parameters ? xcadmap::RunStampFromParameters(context, stamp_parameters)
                                    : xcadmap::RunStampFromCe(context, ce_stamp);

@@ -99,4 +99,5 @@ set(XCAD_PUBLIC_HEADERS
   interfaces/VRNPsiPLMFactory.h
   interfaces/VRNPsiProviderNames.h
   interfaces/VRNRecordList.h
+  capi/XCADSession.h
 )

@@ -1,6 +1,7 @@
 # Builds the docs target, then checks that Doxygen had nothing to warn about (a warning means
-# text lost or misread on a page), that the main page is the guide with the examples' code in it
-# and that every exported class of the headers has a page of its own.
+# text lost or misread on a page), that the main page is the guide with the examples' code in it,
+# that the format reference has its page and that every exported class of the headers has a
+# page of its own.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target docs RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
@@ -13,10 +14,20 @@ if(warnings)
 endif()
 file(READ ${HTML_DIR}/index.html index)
 foreach(expected "Getting started" "TranslateToMappingTable" "GetCurrentEnvironment"
-                 "Threading and ownership" "DONOTUSE_ENABLEXSSGEN")
+                 "Threading and ownership" "DONOTUSE_ENABLEXSSGEN" "The C interface"
+                 "xcad_table_read")
   string(FIND "${index}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the main page lacks \"${expected}\"")
+  endif()
+endforeach()
+# The format reference, with the examples of every version on it.
+file(READ ${HTML_DIR}/format.html format_page)
+foreach(expected "The mapping text format" "The envelope" "What a schema cannot check"
+                 "Changes from version to version" "RefInstances" "gearbox.asm")
+  string(FIND "${format_page}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the format page lacks \"${expected}\"")
   endif()
 endforeach()
 set(classes 0)
@@ -38,7 +49,32 @@ foreach(header IN LISTS HEADERS)
     math(EXPR classes "${classes} + 1")
   endforeach()
 endforeach()
+# The C interface: a page for its header that documents every function it exports.
+file(GLOB c_page ${HTML_DIR}/XCADSession_8h.html)
+if(NOT c_page)
+  message(FATAL_ERROR "no page XCADSession_8h.html for the C interface")
+endif()
+file(READ ${c_page} c_page_text)
+set(functions 0)
+foreach(header IN LISTS HEADERS)
+  if(NOT header MATCHES "XCADSession\\.h$")
+    continue()
+  endif()
+  file(READ ${header} c_header)
+  string(REGEX MATCHALL "XCAD_EXPORT [^;(]*[ *](xcad_[a-z_0-9]+)\\(" declarations "${c_header}")
+  foreach(declaration IN LISTS declarations)
+    string(REGEX REPLACE ".*[ *](xcad_[a-z_0-9]+)\\($" "\\1" name "${declaration}")
+    string(REGEX MATCH "memname\">[^\n]*[ >]${name} </td>" documented "${c_page_text}")
+    if(NOT documented)
+      message(FATAL_ERROR "the C interface's page does not document ${name}")
+    endif()
+    math(EXPR functions "${functions} + 1")
+  endforeach()
+endforeach()
+if(functions LESS 30)
+  message(FATAL_ERROR "only ${functions} C functions found in XCADSession.h")
+endif()
 if(classes LESS 20)
   message(FATAL_ERROR "only ${classes} exported classes found in the headers")
 endif()
-message(STATUS "${classes} exported classes, each with its page")
+message(STATUS "${classes} exported classes, each with its page; ${functions} C functions")

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest python3-pip python3-venv python3-build
-  python3-hypothesis python3-mypy python3-distributed python3-pandas git
+  python3-hypothesis python3-mypy python3-jsonschema python3-distributed python3-pandas git
   man-db mandoc zsh fish chromium
   doxygen
 )

@@ -22,6 +22,11 @@ const StatusEntry kStatuses[] = {
     {VRNZ_E_INSUFFICIENTBUFFER, "VRNZ_E_INSUFFICIENTBUFFER",
      "the byte compressor's destination buffer is too small"},
     {VRNZ_E_BADDATA, "VRNZ_E_BADDATA", "the compressed data is damaged"},
+    // Answered by the C interface only (its buffer-filling calls and its log sink), with the
+    // codes and names the Windows SDK gives them.
+    {VRNMakeStatus(0x8007007Au), "E_NOT_SUFFICIENT_BUFFER",
+     "the buffer is too small for the result"},
+    {VRNMakeStatus(0x8000FFFFu), "E_UNEXPECTED", "the call is not allowed at this point"},
 };
 
 const StatusEntry* Find(HRESULT status) {

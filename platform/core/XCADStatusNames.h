@@ -7,8 +7,9 @@
 
 /// The constant's name of `status` ("S_OK", "S_FALSE", "E_FAIL", "E_INVALIDARG",
 /// "E_OUTOFMEMORY", "E_NOINTERFACE", "E_POINTER", "E_NOTIMPL", "VRNZ_E_OUTOFMEMORY",
-/// "VRNZ_E_INSUFFICIENTBUFFER", "VRNZ_E_BADDATA"), or the empty text for a status the library
-/// does not name. A static text, never null.
+/// "VRNZ_E_INSUFFICIENTBUFFER", "VRNZ_E_BADDATA", and "E_NOT_SUFFICIENT_BUFFER" and
+/// "E_UNEXPECTED" of the C interface), or the empty text for a status the library does not
+/// name. A static text, never null.
 XCAD_EXPORT const char* XCADStatusName(HRESULT status);
 
 /// What `status` means, as one lower-case English sentence without a final full stop ("the

@@ -2,8 +2,9 @@
 # -Werror and run:
 # - the install (cmake --install into a fresh prefix): nothing directly in PREFIX/include, a
 #   find_package consumer, a program built with nothing but pkg-config's flags (its version call
-#   against the installed header), the licence and change log, and the guide's examples built
-#   from their installed folder;
+#   against the installed header), the licence and change log, the JSON Schemas (which the
+#   installed xcadmap prints as they are), and the guide's examples built from their installed
+#   folder;
 # - the archive that cpack makes: the same files as the install, and the find_package consumer
 #   built against the unpacked folder;
 # - the build tree's export (find_package with XCADSession_DIR set to the build folder);
@@ -20,6 +21,21 @@ foreach(file ${doc_dir}/LICENSE ${doc_dir}/CHANGELOG.md ${prefix}/${LIBDIR}/pkgc
              ${prefix}/include/XCADSession/XCADSessionVersion.h)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+# The JSON Schemas, and the installed tool printing the installed files.
+set(schema_dir ${prefix}/share/XCADSession/schema)
+foreach(name mapping mapping-v6 mapping-v12 xcadmap-check xcadmap-show xcadmap-diff)
+  if(NOT EXISTS ${schema_dir}/${name}.schema.json)
+    message(FATAL_ERROR "not installed: ${schema_dir}/${name}.schema.json")
+  endif()
+  if(EXISTS ${prefix}/bin/xcadmap)
+    execute_process(COMMAND ${prefix}/bin/xcadmap schema ${name} OUTPUT_VARIABLE printed
+                    RESULT_VARIABLE status)
+    file(READ ${schema_dir}/${name}.schema.json installed)
+    if(NOT status EQUAL 0 OR NOT printed STREQUAL installed)
+      message(FATAL_ERROR "the installed xcadmap does not print the installed ${name} schema")
+    endif()
   endif()
 endforeach()
 file(GLOB loose LIST_DIRECTORIES true ${prefix}/include/*)
@@ -46,6 +62,7 @@ endfunction()
 function(configure_and_build name source binary)
   run("${name} configuration" ${CMAKE_COMMAND} -S ${source} -B ${binary} -G Ninja
       -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+      -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${C_FLAGS}"
       "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DCMAKE_SHARED_LINKER_FLAGS=${LINKER_FLAGS}"
       ${ARGN})
   run("${name} build" ${CMAKE_COMMAND} --build ${binary} -j 2)
@@ -79,9 +96,21 @@ configure_and_build(examples ${doc_dir}/examples ${WORK_DIR}/examples
                     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_RPATH=${prefix}/${LIBDIR})
 set(ENV{DONOTUSE_ENABLEXSSGEN} 1)
 run("mapping_round_trip" ${WORK_DIR}/examples/mapping_round_trip)
+run("c_round_trip" ${WORK_DIR}/examples/c_round_trip)
 set(ENV{XCAD_SETTINGS_DIR} ${WORK_DIR}/settings)
 run("session_helpers" ${WORK_DIR}/examples/session_helpers)
 unset(ENV{DONOTUSE_ENABLEXSSGEN})
+
+# The C interface from plain, strict C99 with nothing but pkg-config's flags, by each C compiler.
+separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS} ${LINKER_FLAGS}")
+foreach(compiler IN LISTS C_COMPILERS)
+  get_filename_component(compiler_name ${compiler} NAME)
+  set(program ${WORK_DIR}/c_round_trip_${compiler_name})
+  run("C build (${compiler_name})" ${compiler} -std=c99 -pedantic-errors -Wall -Wextra -Werror
+      ${c_flags} ${doc_dir}/examples/c_round_trip.c -o ${program} ${pc_flags})
+  run("C program run (${compiler_name})" ${program})
+endforeach()
+list(JOIN C_COMPILERS ", " c_compilers)
 
 # The archive: what the install holds, file for file, and a consumer built against it.
 run("cpack" ${CPACK_COMMAND} --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}/package)
@@ -116,4 +145,4 @@ configure_and_build(subproject_consumer ${CONSUMER_DIR} ${WORK_DIR}/subproject_c
                     -DXCADSESSION_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=Debug)
 run("subproject consumer run" ${WORK_DIR}/subproject_consumer/consumer)
 message(STATUS "the library works installed, packed, from its build tree and as a subproject; "
-               "pkg-config gives ${reported}")
+               "pkg-config gives ${reported}; C (${c_compilers}) works")

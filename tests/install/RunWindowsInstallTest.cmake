@@ -1,8 +1,9 @@
 # Windows cross build: installs the build into a fresh prefix with cmake --install, then builds
 # with the same toolchain, against the installed package, a consumer that includes <windows.h>
-# on both sides of every installed header, and the guide's examples from their installed folder;
-# runs them under the emulator with the prefix's bin folder (the DLL) on the search path. Then
-# the same consumer against the unpacked .zip that cpack makes of the install.
+# on both sides of every installed header, a C program that uses nothing but XCADSession.h and
+# the import library, and the guide's examples from their installed folder; runs them under the
+# emulator with the prefix's bin folder (the DLL) on the search path. Then the same consumer
+# against the unpacked .zip that cpack makes of the install.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -30,7 +31,7 @@ endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(file bin/XCADSession.dll lib/XCADSession.lib include/XCADSession/XCADSessionVersion.h
-             share/doc/XCADSession/LICENSE)
+             share/doc/XCADSession/LICENSE share/XCADSession/schema/mapping-v12.schema.json)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -38,8 +39,12 @@ endforeach()
 
 configure_and_build(consumer ${CONSUMER_DIR} ${WORK_DIR}/consumer)
 configure_and_build(examples ${prefix}/share/doc/XCADSession/examples ${WORK_DIR}/examples)
+run("C consumer build" ${C_COMPILER} -std=c99 -pedantic-errors -Wall -Wextra -Werror ${C_CONSUMER}
+    -I${prefix}/include/XCADSession ${prefix}/lib/XCADSession.lib -o ${WORK_DIR}/c_consumer.exe)
 set(ENV{WINEPATH} ${prefix}/bin)
 run("consumer run" ${EMULATOR} ${WORK_DIR}/consumer/consumer.exe)
+run("C consumer run" ${EMULATOR} ${WORK_DIR}/c_consumer.exe)
+run("c_round_trip" ${EMULATOR} ${WORK_DIR}/examples/c_round_trip.exe)
 set(ENV{DONOTUSE_ENABLEXSSGEN} 1)
 run("mapping_round_trip" ${EMULATOR} ${WORK_DIR}/examples/mapping_round_trip.exe)
 set(ENV{XCAD_SETTINGS_DIR} ${WORK_DIR}/settings)

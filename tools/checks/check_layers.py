@@ -34,6 +34,7 @@ LAYERS = [
     "interchange",
     "interfaces",
     "session",
+    "capi",
 ]
 
 # Files that sit above the rest of their folder, with the layer they sit on and why.

@@ -71,6 +71,7 @@ std::unique_ptr<Command> MakeUnpackCommand();
 std::unique_ptr<Command> MakeDiffCommand();
 std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeStampCommand();
+std::unique_ptr<Command> MakeSchemaCommand();
 std::unique_ptr<Command> MakeHelpCommand();
 std::unique_ptr<Command> MakeCompletionCommand();
 std::unique_ptr<Command> MakeManPageCommand();

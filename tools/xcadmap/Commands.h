@@ -114,6 +114,11 @@ int RunDiff(Context& context, const std::vector<std::string>& arguments, DiffFor
 /// One path: the table; two: the differences. `output` "-" (or empty) is standard output.
 int RunReport(Context& context, const std::vector<std::string>& paths, const std::string& output);
 int RunStampFromCe(Context& context, const std::string& ce_stamp);
+/// Prints the schema `name` (a schema's name, or its file's name), or with null the names of all
+/// schemas, one a line.
+int RunSchema(Context& context, const std::string* name);
+/// The names of the schemas the tool carries, in order.
+std::vector<std::string> SchemaNames();
 int RunStampFromParameters(Context& context, const std::vector<StampParameter>& parameters);
 
 }  // namespace xcadmap

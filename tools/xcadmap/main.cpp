@@ -114,6 +114,7 @@ int Run(int argc, char** argv) {
   program.commands.push_back(xcadmap::MakeDiffCommand());
   program.commands.push_back(xcadmap::MakeReportCommand());
   program.commands.push_back(xcadmap::MakeStampCommand());
+  program.commands.push_back(xcadmap::MakeSchemaCommand());
   program.commands.push_back(xcadmap::MakeHelpCommand());
   program.commands.push_back(xcadmap::MakeCompletionCommand());
   program.commands.push_back(xcadmap::MakeManPageCommand());

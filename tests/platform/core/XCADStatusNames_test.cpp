@@ -27,6 +27,8 @@ TEST(XCADStatusNamesTest, NamedStatusesHaveTheirNameAndASentence) {
       {VRNZ_E_OUTOFMEMORY, "VRNZ_E_OUTOFMEMORY"},
       {VRNZ_E_INSUFFICIENTBUFFER, "VRNZ_E_INSUFFICIENTBUFFER"},
       {VRNZ_E_BADDATA, "VRNZ_E_BADDATA"},
+      {VRNMakeStatus(0x8007007Au), "E_NOT_SUFFICIENT_BUFFER"},
+      {VRNMakeStatus(0x8000FFFFu), "E_UNEXPECTED"},
   };
   std::set<std::string> sentences;
   for (const Case& c : cases) {

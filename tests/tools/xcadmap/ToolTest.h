@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,6 +49,33 @@ inline void WriteFile(const std::string& path, const std::string& content) {
 inline const char* const kControlledVariables[] = {"ActivateXCADLogger", "DONOTUSE_ENABLEXSSGEN",
                                                    "RollBackMappingVersion"};
 
+// With XCADMAP_JSON_OUTPUTS naming a folder, every machine output of a run (the standard output
+// of a command given --json or --json-lines) is kept there as COMMAND-N.json or COMMAND-N.jsonl,
+// for the test that checks it against the command's schema.
+inline void KeepJsonOutput(const std::vector<std::string>& args, const std::string& out) {
+  const char* dir = std::getenv("XCADMAP_JSON_OUTPUTS");
+  if (dir == nullptr || *dir == '\0' || out.empty()) return;
+  static const char* const kCommands[] = {"check", "show", "diff", "find"};
+  std::string command, form;
+  bool several_files = false;
+  for (const std::string& arg : args) {
+    if (arg == "--json" || arg == "--json-lines") form = arg;
+    several_files = several_files || arg == "--files-from";
+    for (const char* name : kCommands) {
+      if (command.empty() && arg == name) command = arg;
+    }
+  }
+  if (form.empty() || command.empty()) return;
+  static int kept = 0;
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
+  WriteFile(std::string(dir) + "/" + command + "-" + std::to_string(xcadmap_test::ProcessId()) +
+                "-" + std::to_string(++kept) +
+                // find --json gives one object a line for the files of a list: JSON Lines.
+                (form == "--json" && !(command == "find" && several_files) ? ".json" : ".jsonl"),
+            out);
+}
+
 // Runs the tool with `args`, `input` on standard input, and `env` added to the environment.
 inline Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "",
                        const std::vector<std::string>& env = {}) {
@@ -62,6 +90,7 @@ inline Outcome RunTool(const std::vector<std::string>& args, const std::string& 
   if (outcome.status < 0) ADD_FAILURE() << "cannot run " << Tool();
   outcome.out = xcad::test::ReadFile(out_path);
   outcome.err = xcad::test::ReadFile(err_path);
+  KeepJsonOutput(args, outcome.out);
   std::remove(in_path.c_str());
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());

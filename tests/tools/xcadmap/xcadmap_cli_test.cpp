@@ -548,15 +548,36 @@ TEST_F(XcadmapCliTest, BundledExamples) {
     const std::string path = Example("v" + std::to_string(version) + "_assembly.json");
     all.push_back(path);
     Expect({{"show", path}, 0, {"format version: " + std::to_string(version) + "\n"}});
+    Expect({{"show", "--json", path}, 0, {"\"version\":" + std::to_string(version) + ","}});
   }
   all.push_back(Example("v12_assembly.envelope.txt"));
   std::vector<std::string> check = {"check"};
   check.insert(check.end(), all.begin(), all.end());
   Expect({check, 0, {"v12_assembly.envelope.txt: OK\n"}});
+  check.insert(check.begin() + 1, "--json");
+  Expect({check, 0, {"\"ok\":true"}, {}, {"\"ok\":false"}});
   Expect({{"show", Example("v12_assembly.envelope.txt")}, 0, {"envelope: yes\n"}});
   Expect({{"diff", Example("v12_assembly.json"), Example("v12_assembly.envelope.txt")},
           0,
           {"no differences"}});
+}
+
+// The schemas compiled into the tool: listed, printed whole, a wrong name refused with the
+// nearest one.
+TEST_F(XcadmapCliTest, SchemaCommand) {
+  const std::vector<CliCase> cases = {
+      {{"schema"}, 0, {"mapping\n", "mapping-v6\n", "mapping-v12\n", "xcadmap-check\n"}},
+      {{"schema", "mapping-v6"},
+       0,
+       {"{\n  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\"", "\"const\": 6",
+        "\"RefInstances\"", "}\n"}},
+      {{"schema", "xcadmap-diff.schema.json"}, 0, {"\"differences\""}},
+      {{"schema", "maping-v12"}, 2, {}, {"did you mean 'mapping-v12'?"}},
+      {{"schema", "nothing-like-it"}, 2, {}, {"'xcadmap schema' lists them"}},
+      {{"schema", "mapping", "mapping-v6"}, 2, {}, {"xcadmap: "}},
+      {{"help", "schema"}, 0, {"NAME", "mapping-v6"}},
+  };
+  for (const CliCase& c : cases) Expect(c);
 }
 
 // Loads `text` as a JSON object (a list is wrapped as the member "list" of one).

@@ -80,6 +80,7 @@ const std::vector<CompletionCase>& CompletionCases() {
       {{"xcadmap", "--color", ""}, {"auto", "always", "never"}},
       {{"xcadmap", "help", "re"}, {"report"}},
       {{"xcadmap", "completion", ""}, {"bash", "zsh", "fish", "powershell"}},
+      {{"xcadmap", "schema", "mapping-v1"}, {"mapping-v10", "mapping-v12"}, {"mapping-v6"}},
   };
   return cases;
 }

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest python3-pip python3-venv python3-build
   python3-hypothesis python3-mypy python3-jsonschema python3-distributed python3-pandas git
-  help2man man-db chromium
+  man-db mandoc zsh fish chromium
   doxygen
 )
 # The Windows x64 cross build and Wine, to run its tests; XCAD_WITH_WINDOWS=0 skips them.

@@ -50,3 +50,17 @@ VRNOmxJsonArray& VRNOmxJsonArray::PutJsonObject(const VRNOmxJsonObject& value) {
   });
   return *this;
 }
+
+VRNOmxJsonArray& VRNOmxJsonArray::PutString(const VRNUnicodeString& value) {
+  // Out of memory (or a string too long) leaves the array as it was.
+  xcad::ActionBoundary([&] {
+    if (node_ == nullptr) node_ = xcad::json::NewTreeNode(rapidjson::kArrayType);
+    Value& array = node_->Get();
+    if (!array.IsArray()) return;
+    auto& allocator = node_->GetAllocator();
+    Value element = xcad::json::MakeStringInternal(value.Utf8(), allocator);
+    array.PushBack(element, allocator);
+    node_->Touch();
+  });
+  return *this;
+}

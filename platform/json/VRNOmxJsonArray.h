@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "VRNStatus.h"
+#include "VRNUnicodeString.h"
 #include "XCADExport.h"
 
 class VRNOmxJsonObject;
@@ -32,6 +33,9 @@ class XCAD_EXPORT VRNOmxJsonArray {
   /// Appends a copy of `value`; returns the array. Nothing is appended when memory runs out or
   /// when the copy would nest the tree deeper than VRNOmxJsonObject::kMaxDepth.
   VRNOmxJsonArray& PutJsonObject(const VRNOmxJsonObject& value);
+  /// Appends a string (invalid UTF-8 stored with U+FFFD in place of each invalid byte); returns
+  /// the array. Nothing is appended when memory runs out.
+  VRNOmxJsonArray& PutString(const VRNUnicodeString& value);
 
  private:
   friend class VRNOmxJsonObject;

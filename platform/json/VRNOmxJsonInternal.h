@@ -212,6 +212,10 @@ void DeepCopy(const Value& source, Value& target, Allocator& allocator);
 /// VRNOmxJsonObject::kMaxDepth. A null `source` (a handle moved from) copies as an empty `type`.
 bool CopyContainerInternal(const std::shared_ptr<Node>& source, rapidjson::Type type,
                            const Node& target, Allocator& allocator, Value& value);
+/// A string value of `text` in `allocator`, repaired first (as ValidUtf8) when it is not valid
+/// UTF-8, as the Put operations store texts. Throws std::length_error for a text too long for a
+/// JSON string, and what the allocator throws.
+Value MakeStringInternal(const std::string& text, Allocator& allocator);
 /// Compact (or indented) JSON text of `value`, with `reserve` bytes reserved up front.
 std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
 /// `text` with every byte sequence that is not valid UTF-8 replaced by U+FFFD.

@@ -285,6 +285,14 @@ VRNOmxJsonObject& VRNOmxJsonObject::PutBoolean(const VRNOmxKeyString& key, bool 
   return *this;
 }
 
+VRNOmxJsonObject& VRNOmxJsonObject::PutNull(const VRNOmxKeyString& key) {
+  PutMember(node_, key, [](Node&, xcad::json::Allocator&, Value& out) {
+    out.SetNull();
+    return true;
+  });
+  return *this;
+}
+
 VRNOmxJsonObject& VRNOmxJsonObject::PutJsonArray(const VRNOmxKeyString& key,
                                                  const VRNOmxJsonArray& value) {
   PutMember(node_, key, [&value](Node& target, xcad::json::Allocator& allocator, Value& out) {
@@ -306,6 +314,11 @@ namespace xcad::json {
 bool CopyContainerInternal(const std::shared_ptr<Node>& source, rapidjson::Type type,
                            const Node& target, Allocator& allocator, Value& value) {
   return CopyContainer(source, type, target, allocator, value);
+}
+
+Value MakeStringInternal(const std::string& text, Allocator& allocator) {
+  if (!FitsSize(text.size())) throw std::length_error("JSON string too long");
+  return MakeString(text, allocator);
 }
 
 }  // namespace xcad::json

@@ -93,6 +93,8 @@ class XCAD_EXPORT VRNOmxJsonObject {
   VRNOmxJsonObject& PutString(const VRNOmxKeyString& key, const VRNUnicodeString& value);
   /// Adds a boolean member; returns the object.
   VRNOmxJsonObject& PutBoolean(const VRNOmxKeyString& key, bool value);
+  /// Adds a member holding null; returns the object.
+  VRNOmxJsonObject& PutNull(const VRNOmxKeyString& key);
   /// Adds an array member holding a copy of `value`; returns the object.
   VRNOmxJsonObject& PutJsonArray(const VRNOmxKeyString& key, const VRNOmxJsonArray& value);
   /// Adds an object member holding a copy of `value`; returns the object.

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "Command.h"
 #include "Commands.h"
+#include "Diagnostic.h"
 #include "Text.h"
 #include "VRNUnicodeString.h"
 #include "XCADMappingDiff.h"
@@ -145,30 +147,57 @@ std::string SummaryText(const XCADMappingDiff& diff, bool versions) {
 // git names a side that does not exist (an added or deleted file) /dev/null.
 constexpr const char* kGitNoFile = "/dev/null";
 
+// The text form with each line coloured by its mark: "+ " added, "- " removed, "~ " changed,
+// "> " renamed or moved, "? " ambiguous.
+std::string Colored(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    const std::string mark = line.substr(0, 2);
+    if (mark == "+ ") {
+      out += Paint(line, Style::kAdded, true);
+    } else if (mark == "- ") {
+      out += Paint(line, Style::kRemoved, true);
+    } else if (mark == "~ " || mark == "> " || mark == "? ") {
+      out += Paint(line, Style::kChanged, true);
+    } else {
+      out += line;
+    }
+    if (end < text.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 int RunDiff(Context& context, const std::vector<std::string>& arguments, DiffForm form) {
   // OLD NEW, or what git gives an external diff driver: PATH OLD-FILE OLD-HEX OLD-MODE
   // NEW-FILE NEW-HEX NEW-MODE, and NEW-PATH INFO after them for a renamed file.
+  // The count was checked before anything was read (DiffCommand::Validate).
   const bool git = arguments.size() == 7 || arguments.size() == 9;
-  if (!git && arguments.size() != 2) {
-    std::fprintf(stderr,
-                 "xcadmap: diff: give OLD NEW, or the 7 (or 9) arguments of git's external "
-                 "diff (PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE)\n");
-    return kExitError;
-  }
   const std::string& old_path = git ? arguments[1] : arguments[0];
   const std::string& new_path = git ? arguments[4] : arguments[1];
   XCADMappingTable before;
   XCADMappingTable after;
   const bool old_exists = !git || old_path != kGitNoFile;
   const bool new_exists = !git || new_path != kGitNoFile;
-  if (old_exists && !LoadTable(context, old_path, before, nullptr)) return kExitError;
-  if (new_exists && !LoadTable(context, new_path, after, nullptr)) return kExitError;
+  if (old_exists) {
+    const int loaded = LoadTable(context, old_path, before, nullptr);
+    if (loaded != kExitOk) return loaded;
+  }
+  if (new_exists) {
+    const int loaded = LoadTable(context, new_path, after, nullptr);
+    if (loaded != kExitOk) return loaded;
+  }
 
   XCADMappingDiff diff;
   if (FAILED(XCADMappingDiff::Compare(before, after, diff))) {
-    ReportError(new_path, "not enough memory to compare the tables");
+    ReportError(context, new_path, "There is not enough memory to compare the tables.");
     return kExitError;
   }
   std::string out;
@@ -183,7 +212,7 @@ int RunDiff(Context& context, const std::vector<std::string>& arguments, DiffFor
         git ? (arguments.size() == 9 ? arguments[7] : arguments[0]) : new_path;
     if (FAILED(diff.ToJson(VRNUnicodeString(DisplayName(old_name)),
                            VRNUnicodeString(DisplayName(new_name)), json))) {
-      ReportError(new_path, "not enough memory to write the comparison");
+      ReportError(context, new_path, "There is not enough memory to write the comparison.");
       return kExitError;
     }
     out += json.Utf8();
@@ -193,10 +222,83 @@ int RunDiff(Context& context, const std::vector<std::string>& arguments, DiffFor
     }
     out += SummaryText(diff, old_exists && new_exists);
   }
+  if (context.color_out && form == DiffForm::kText) out = Colored(out);
   std::fwrite(out.data(), 1, out.size(), context.out);
   // git takes any exit status but 0 from its diff driver for a failure of the driver.
   if (git) return kExitOk;
   return diff.IsEqual() ? kExitOk : kExitNegative;
 }
+
+namespace {
+
+class DiffCommand : public Command {
+ public:
+  CLI::App* Define(CLI::App& parent) override {
+    app = parent.add_subcommand(
+        "diff",
+        "Compare two texts as tables: references and instances added, removed, changed, "
+        "renamed (same PLM identifier, new XCAD identifier) and moved (an instance under "
+        "another reference); an entry is the same entry when its XCAD or its PLM identifier "
+        "is, and a pairing that this leaves ambiguous is reported as such. Exit 0 when the "
+        "tables are equal, 1 when they differ.\n\n"
+        "Given the 7 (or 9) arguments with which git runs an external diff driver, it "
+        "compares the two files git names and exits 0.");
+    app->add_option("OLD", old_, "Mapping text of the old state")->required()->type_name("OLD");
+    app->add_option("NEW", new_, "Mapping text of the new state")->required()->type_name("NEW");
+    app->add_option("GIT-ARGS", git_,
+                    "The rest of git's external diff arguments (PATH OLD-FILE OLD-HEX "
+                    "OLD-MODE NEW-FILE NEW-HEX NEW-MODE [NEW-PATH INFO])")
+        ->type_name("GIT-ARGS");
+    CLI::Option* json =
+        app->add_flag("--json", json_, "Write the differences as one JSON object, for scripts")
+            ->group("Output");
+    CLI::Option* stat = app->add_flag("--stat", stat_,
+                                      "Print only the counts: by object and kind, and by "
+                                      "changed field")
+                            ->group("Output");
+    CLI::Option* quiet = app->add_flag("-q,--quiet", quiet_,
+                                       "Print nothing: the exit status alone tells equal or not")
+                             ->group("Output");
+    json->excludes(stat)->excludes(quiet);
+    stat->excludes(quiet);
+    return app;
+  }
+  std::vector<std::string> Forms() const override {
+    return {"[OPTIONS] OLD NEW",
+            "[OPTIONS] PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE [NEW-PATH INFO]"};
+  }
+  std::string Validate() override {
+    arguments_ = {old_, new_};
+    arguments_.insert(arguments_.end(), git_.begin(), git_.end());
+    if (arguments_.size() != 2 && arguments_.size() != 7 && arguments_.size() != 9) {
+      return "diff takes OLD NEW, or the 7 (or 9) arguments of git's external diff, but " +
+             std::to_string(arguments_.size()) + " were given";
+    }
+    if (arguments_.size() == 2 && old_ == "-" && new_ == "-") {
+      return "diff reads standard input once: give '-' for OLD or for NEW, not for both";
+    }
+    return std::string();
+  }
+  int Run(Context& context) override {
+    return RunDiff(context, arguments_,
+                   json_    ? DiffForm::kJson
+                   : stat_  ? DiffForm::kStat
+                   : quiet_ ? DiffForm::kQuiet
+                            : DiffForm::kText);
+  }
+
+ private:
+  std::string old_;
+  std::string new_;
+  std::vector<std::string> git_;
+  std::vector<std::string> arguments_;
+  bool json_ = false;
+  bool stat_ = false;
+  bool quiet_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeDiffCommand() { return std::make_unique<DiffCommand>(); }
 
 }  // namespace xcadmap

@@ -17,7 +17,7 @@ namespace xcadmap::host {
 namespace {
 
 std::string LimitError(std::uint64_t limit) {
-  return "larger than the input limit of " + FormatSize(limit) + " (--max-input SIZE raises it)";
+  return "The text is larger than the input limit of " + FormatSize(limit) + ".";
 }
 
 // Reads until end of input into `text`; `expected` is the size announced by the file system (0
@@ -75,9 +75,9 @@ bool ReadAll(int fd, std::size_t expected, std::uint64_t limit, std::string& tex
       block = std::string();
     }
   } catch (const std::bad_alloc&) {
-    return refuse("too large to hold in memory");
+    return refuse("The text is too large to hold in memory.");
   } catch (const std::length_error&) {
-    return refuse("too large to hold in memory");
+    return refuse("The text is too large to hold in memory.");
   }
   return true;
 }
@@ -85,7 +85,9 @@ bool ReadAll(int fd, std::size_t expected, std::uint64_t limit, std::string& tex
 }  // namespace
 
 bool ReadWholeInput(const std::string& path, std::uint64_t limit, std::string& text,
-                    std::string& error, const std::function<void(std::uint64_t)>& progress) {
+                    std::string& error, const std::function<void(std::uint64_t)>& progress,
+                    bool* over_limit) {
+  if (over_limit != nullptr) *over_limit = false;
   const bool standard_input = path == "-";
   int fd = 0;
   if (standard_input) {
@@ -100,7 +102,7 @@ bool ReadWholeInput(const std::string& path, std::uint64_t limit, std::string& t
       while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
       FileInfo info;
-      error = StatPath(folder.c_str(), info) && info.is_directory ? "is a directory"
+      error = StatPath(folder.c_str(), info) && info.is_directory ? "Is a directory"
                                                                   : std::strerror(open_error);
       return false;
     }
@@ -110,7 +112,7 @@ bool ReadWholeInput(const std::string& path, std::uint64_t limit, std::string& t
   bool ok = true;
   if (StatFd(fd, info)) {
     if (info.is_directory) {
-      error = "is a directory";
+      error = "Is a directory";
       ok = false;
     } else if (info.is_regular && info.size > limit) {
       error = LimitError(limit);
@@ -121,6 +123,7 @@ bool ReadWholeInput(const std::string& path, std::uint64_t limit, std::string& t
   }
   if (ok) ok = ReadAll(fd, expected, limit, text, error, progress);
   if (!standard_input) Close(fd);
+  if (!ok && over_limit != nullptr) *over_limit = error == LimitError(limit);
   return ok;
 }
 

@@ -17,13 +17,19 @@ namespace xcadmap::host {
 /// its writer. An input of more than `limit` bytes is refused before it is held: a regular file
 /// by its size, a stream once `limit` bytes were read. `progress`, when given, is told the bytes
 /// read so far after each chunk. On failure returns false with a short reason in `error`
-/// ("No such file or directory", "is a directory", "larger than the input limit of 1 GiB").
+/// ("No such file or directory", "Is a directory", "The text is larger than the input limit of
+/// 1 GiB."); `over_limit`, when given, tells whether the input was refused for its size.
 bool ReadWholeInput(const std::string& path, std::uint64_t limit, std::string& text,
                     std::string& error,
-                    const std::function<void(std::uint64_t)>& progress = nullptr);
+                    const std::function<void(std::uint64_t)>& progress = nullptr,
+                    bool* over_limit = nullptr);
 
 /// True when `fd` (0, 1 or 2) is a terminal.
 bool IsTerminal(int fd);
+
+/// The width in columns of the terminal at `fd` (1 or 2), or 0 when it is not a terminal or
+/// does not tell.
+int TerminalColumns(int fd);
 
 /// The program's arguments in UTF-8, whatever the host's own encoding of them.
 std::vector<std::string> ArgumentsAsUtf8(int argc, char** argv);

@@ -1,5 +1,6 @@
 // Host primitives of xcadmap on POSIX systems.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,13 @@ bool StatPath(const char* path, FileInfo& info) {
 }
 
 bool IsTerminalFd(int fd) { return isatty(fd) == 1; }
+
+int TerminalColumns(int fd) {
+  if (isatty(fd) != 1) return 0;
+  struct winsize size {};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 void PrepareStandardInput() {}
 

@@ -79,6 +79,14 @@ bool StatPath(const char* path, FileInfo& info) {
 }
 
 bool IsTerminalFd(int fd) { return _isatty(fd) != 0; }
+
+int TerminalColumns(int fd) {
+  if (_isatty(fd) == 0) return 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const HANDLE handle = GetStdHandle(fd == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (!GetConsoleScreenBufferInfo(handle, &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
 void PrepareStandardInput() { _setmode(0, _O_BINARY); }
 
 void PrepareStandardOutput() { _setmode(1, _O_BINARY); }

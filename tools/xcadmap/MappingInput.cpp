@@ -51,17 +51,18 @@ LoadResult LoadMappingText(std::string&& bytes, XCADMappingTable& table) {
     if (result.reason.empty()) {
       // No reason given: what the status itself means, as the library words it.
       const std::string sentence = XCADStatusSentence(result.status);
-      result.reason = "the library refused the text" + (sentence.empty() ? "" : ": " + sentence);
+      result.reason =
+          "The library refused the text" + (sentence.empty() ? "" : ": " + sentence) + ".";
     }
     result.xcad_id = report.xcadId.Utf8();
     result.line = report.line;
     result.column = report.column;
   } catch (const std::bad_alloc&) {
     result.status = E_OUTOFMEMORY;
-    result.reason = "not enough memory to read the text";
+    result.reason = "There is not enough memory to read the text.";
   } catch (const std::exception& error) {
     result.status = E_FAIL;
-    result.reason = std::string("the text could not be read (") + error.what() + ")";
+    result.reason = std::string("The text could not be read (") + error.what() + ").";
   }
   return result;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Command.h"
 #include "Commands.h"
 #include "Host.h"
 #include "TableFields.h"
@@ -157,14 +158,16 @@ int RunReport(Context& context, const std::vector<std::string>& paths, const std
   {
     XCADMappingTable first;
     LoadResult first_result;
-    if (!LoadTable(context, paths[0], first, &first_result)) return kExitError;
+    const int loaded = LoadTable(context, paths[0], first, &first_result);
+    if (loaded != kExitOk) return loaded;
     if (!diff) {
       data.Raw(", \"table\": ");
       WriteTableJson(data, first, DisplayName(paths[0]), first_result);
     } else {
       XCADMappingTable second;
       LoadResult second_result;
-      if (!LoadTable(context, paths[1], second, &second_result)) return kExitError;
+      const int second_loaded = LoadTable(context, paths[1], second, &second_result);
+      if (second_loaded != kExitOk) return second_loaded;
       title += " \xe2\x86\x92 " + DisplayName(paths[1]);
       files += " <span class=\"arrow\">\xe2\x86\x92</span> " + HtmlEscape(DisplayName(paths[1]));
       XCADMappingDiff comparison;
@@ -172,7 +175,7 @@ int RunReport(Context& context, const std::vector<std::string>& paths, const std
       if (FAILED(XCADMappingDiff::Compare(first, second, comparison)) ||
           FAILED(comparison.ToJson(VRNUnicodeString(DisplayName(paths[0])),
                                    VRNUnicodeString(DisplayName(paths[1])), json))) {
-        ReportError(output, "not enough memory to compare the tables");
+        ReportError(context, output, "There is not enough memory to compare the tables.");
         return kExitError;
       }
       data.Raw(", \"old\": ");
@@ -224,17 +227,62 @@ int RunReport(Context& context, const std::vector<std::string>& paths, const std
   const bool to_stdout = output.empty() || output == "-";
   std::FILE* out = to_stdout ? context.out : host::OpenForWriting(output);
   if (out == nullptr) {
-    ReportError(output, std::strerror(errno));
+    ReportError(context, output, std::strerror(errno));
     return kExitError;
   }
   const bool written = std::fwrite(page.data(), 1, page.size(), out) == page.size();
   const bool closed = to_stdout || std::fclose(out) == 0;
   if (!written || !closed) {
     if (!to_stdout)
-      ReportError(output, std::string("cannot write the report: ") + std::strerror(errno));
+      ReportError(context, output,
+                  std::string("The report cannot be written: ") + std::strerror(errno));
     return kExitError;
   }
   return kExitOk;
 }
+
+namespace {
+
+class ReportCommand : public Command {
+ public:
+  CLI::App* Define(CLI::App& parent) override {
+    app = parent.add_subcommand(
+        "report",
+        "Write one self-contained HTML page for a browser: the table of FILE as a tree with a "
+        "search box, or, for OLD NEW, the differences marked with a summary and a 'changes "
+        "only' view.");
+    // Any count is taken here, so that a wrong one is told in words by Validate.
+    app->add_option("FILE", files_, "A mapping text, or the old and the new one")
+        ->expected(0, -1)
+        ->type_name("FILE");
+    app->add_option("-o,--output", output_,
+                    "Where to write the page ('-': standard output, the default)")
+        ->type_name("OUT.html");
+    return app;
+  }
+  std::vector<std::string> Forms() const override {
+    return {"[OPTIONS] FILE", "[OPTIONS] OLD NEW"};
+  }
+  std::string Validate() override {
+    if (files_.empty()) return "report needs a FILE, or OLD and NEW";
+    if (files_.size() > 2) {
+      return "report takes one FILE, or OLD and NEW, but " + std::to_string(files_.size()) +
+             " files were given";
+    }
+    if (files_.size() == 2 && files_[0] == "-" && files_[1] == "-") {
+      return "report reads standard input once: give '-' for OLD or for NEW, not for both";
+    }
+    return std::string();
+  }
+  int Run(Context& context) override { return RunReport(context, files_, output_); }
+
+ private:
+  std::vector<std::string> files_;
+  std::string output_ = "-";
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeReportCommand() { return std::make_unique<ReportCommand>(); }
 
 }  // namespace xcadmap

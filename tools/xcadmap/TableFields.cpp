@@ -1,24 +1,21 @@
 #include "TableFields.h"
 
-#include "Text.h"
+#include "VRNUnicodeString.h"
 
 namespace xcadmap {
 
-void AppendFieldsJson(std::string& out, const EntryFields& entry, bool instance) {
-  out += "{\"xCADId\": ";
-  AppendJsonQuoted(out, entry.xcad_id);
-  out += ", \"TesmoId\": ";
-  AppendJsonQuoted(out, entry.tesmo_id);
-  if (instance) {
-    out += ", \"RefId\": ";
-    AppendJsonQuoted(out, entry.ref_id);
-  }
-  out += entry.is_local ? ", \"IsLocal\": true" : ", \"IsLocal\": false";
-  out += ", \"XCADSynchroStamp\": ";
-  AppendJsonQuoted(out, entry.stamp);
-  out += ", \"XSSVersion\": " + std::to_string(entry.stamp_version);
-  out += ", \"CustomData\": ";
-  AppendJsonQuoted(out, entry.custom_data);
+VRNOmxKeyString JsonKey(const char* name) { return VRNOmxKeyString(VRNUnicodeString(name)); }
+
+VRNOmxJsonObject FieldsJson(const EntryFields& entry, bool instance) {
+  VRNOmxJsonObject object;
+  object.PutString(JsonKey("xCADId"), VRNUnicodeString(entry.xcad_id))
+      .PutString(JsonKey("TesmoId"), VRNUnicodeString(entry.tesmo_id));
+  if (instance) object.PutString(JsonKey("RefId"), VRNUnicodeString(entry.ref_id));
+  object.PutBoolean(JsonKey("IsLocal"), entry.is_local)
+      .PutString(JsonKey("XCADSynchroStamp"), VRNUnicodeString(entry.stamp))
+      .PutInteger(JsonKey("XSSVersion"), entry.stamp_version)
+      .PutString(JsonKey("CustomData"), VRNUnicodeString(entry.custom_data));
+  return object;
 }
 
 }  // namespace xcadmap

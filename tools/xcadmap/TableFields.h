@@ -5,15 +5,19 @@
 #include <string>
 
 #include "EntryFields.h"
+#include "VRNOmxJsonObject.h"
 
 namespace xcadmap {
 
 using xcadtools::EntryFields;
 using xcadtools::Fields;
 
-/// Appends the entry as a JSON object with the format's key names ("xCADId", "TesmoId",
-/// "RefId" for an instance, "IsLocal", "XCADSynchroStamp" (bare), "XSSVersion", "CustomData"),
-/// without a closing brace, so that a caller may add members.
-void AppendFieldsJson(std::string& out, const EntryFields& entry, bool instance);
+/// The entry as a JSON object of the JSON model, with the format's key names ("xCADId",
+/// "TesmoId", "RefId" for an instance, "IsLocal", "XCADSynchroStamp" (bare), "XSSVersion",
+/// "CustomData"), so that a caller may add members.
+VRNOmxJsonObject FieldsJson(const EntryFields& entry, bool instance);
+
+/// A member name for the JSON model.
+VRNOmxKeyString JsonKey(const char* name);
 
 }  // namespace xcadmap

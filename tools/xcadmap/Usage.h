@@ -1,6 +1,5 @@
 // What xcadmap derives from its own command-line definition: suggestions for mistyped commands
-// and options, and the bash completion script. Both read the definition, so they stay in step
-// with --help.
+// and options, the refusal of a value given to a flag, and the help's environment section.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -18,11 +17,13 @@ std::vector<const CLI::App*> Commands(const CLI::App& app);
 /// program name, in their given order) hold a likely typo; empty otherwise.
 std::string Suggestion(const CLI::App& app, const std::vector<std::string>& arguments);
 
-/// The help's closing section: the library's process switches, from the library's own table,
-/// each with when it is read, what it takes, its default and what it does.
-std::string SwitchesFooter();
+/// A flag given a value ("--json=yes"): "--json takes no value" for the first such argument
+/// (without the program name, in their given order); empty when there is none.
+std::string FlagGivenAValue(const CLI::App& app, const std::vector<std::string>& arguments);
 
-/// A bash script that completes the commands, their options and file names for `program`.
-std::string BashCompletion(const CLI::App& app, const std::string& program);
+/// The help's environment section, wrapped to `width`: the variables the tool reads and the
+/// library's process switches, from the library's own table, each with when it is read, what
+/// it takes, its default and what it does.
+std::string SwitchesSection(std::size_t width);
 
 }  // namespace xcadmap

@@ -371,6 +371,22 @@ TEST(VRNOmxJsonPutTest, InvalidUtf8IsWrittenAsReplacementCharacters) {
   EXPECT_EQ(object.ToString(), "{\"bad\xEF\xBF\xBD\":2}");
 }
 
+// Null members and string elements, as the tool's JSON outputs use them.
+TEST(VRNOmxJsonPutTest, NullMembersAndStringElements) {
+  VRNOmxJsonArray ids;
+  ids.PutString("a").PutString(VRNUnicodeString(std::string("q\"\n\xFF", 4))).PutString("");
+  VRNOmxJsonObject object;
+  object.PutNull("status").PutJsonArray("ids", ids).PutString("s", "x").PutNull("s");
+  const VRNUnicodeString text = object.ToString();
+  EXPECT_EQ(text, "{\"status\":null,\"ids\":[\"a\",\"q\\\"\\n\xEF\xBF\xBD\",\"\"],\"s\":null}");
+  EXPECT_EQ(ids.Length(), 3);
+  VRNOmxJsonObject again;
+  ASSERT_EQ(again.LoadFromString(VRNOmxUTF8String(text)), S_OK);
+  EXPECT_TRUE(again.Has("status"));
+  VRNUnicodeString value;
+  EXPECT_LT(again.GetString("status", value), 0);  // null is no string
+}
+
 TEST(VRNOmxJsonPutTest, PutsCannotNestDeeperThanTheLimit) {
   // Chain of objects built by puts: each level wraps the previous one.
   VRNOmxJsonObject chain;

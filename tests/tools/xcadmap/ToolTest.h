@@ -57,8 +57,10 @@ inline void KeepJsonOutput(const std::vector<std::string>& args, const std::stri
   if (dir == nullptr || *dir == '\0' || out.empty()) return;
   static const char* const kCommands[] = {"check", "show", "diff", "find"};
   std::string command, form;
+  bool several_files = false;
   for (const std::string& arg : args) {
     if (arg == "--json" || arg == "--json-lines") form = arg;
+    several_files = several_files || arg == "--files-from";
     for (const char* name : kCommands) {
       if (command.empty() && arg == name) command = arg;
     }
@@ -68,7 +70,9 @@ inline void KeepJsonOutput(const std::vector<std::string>& args, const std::stri
   std::error_code ignored;
   std::filesystem::create_directories(dir, ignored);
   WriteFile(std::string(dir) + "/" + command + "-" + std::to_string(xcadmap_test::ProcessId()) +
-                "-" + std::to_string(++kept) + (form == "--json" ? ".json" : ".jsonl"),
+                "-" + std::to_string(++kept) +
+                // find --json gives one object a line for the files of a list: JSON Lines.
+                (form == "--json" && !(command == "find" && several_files) ? ".json" : ".jsonl"),
             out);
 }
 

@@ -81,7 +81,7 @@ TEST_F(XcadmapCliTest, HelpAndUsage) {
       {{"help"}, 0, {"Usage: xcadmap", "completion"}},
       {{"help", "diff"}, 0, {"Usage: xcadmap diff", "--stat", "--quiet"}},
       {{"help", "shwo"}, 2, {}, {"did you mean 'show'?"}},
-      {{"help", "zz"}, 2, {}, {"xcadmap: help: 'zz' is not an xcadmap command"}},
+      {{"help", "zz"}, 2, {}, {"xcadmap: error: 'zz' is not an xcadmap command"}},
       // Mistyped commands and options get the nearest name.
       {{"shwo", Data("v12_small.json")},
        2,
@@ -100,7 +100,7 @@ TEST_F(XcadmapCliTest, HelpAndUsage) {
       {{"diff", "--stat", "--quiet", "a", "b"}, 2, {}, {"xcadmap: "}},
       {{"report", "a", "b", "c"}, 2, {}, {"xcadmap: "}},
       {{"completion", "tcsh"}, 2, {}, {"xcadmap: "}},
-      {{"--max-input", "lots", "show", "x"}, 2, {}, {"--max-input: not a size: 'lots'"}},
+      {{"--max-input", "lots", "show", "x"}, 2, {}, {"--max-input takes a size", "not 'lots'"}},
       {{"pack", "--help"}, 0, {"FILE"}},
       {{"unpack", "--help"}, 0, {"FILE"}},
       {{"diff", "--help"}, 0, {"OLD", "NEW", "--json"}},
@@ -111,48 +111,62 @@ TEST_F(XcadmapCliTest, HelpAndUsage) {
       {{"diff", Data("v12_small.json")}, 2, {}, {"NEW"}},
       {{"stamp"}, 2, {}, {"--ce"}},
       {{"stamp", "--ce", "x", "A=1"}, 2, {}, {"xcadmap: "}},
-      {{"stamp", "=1"}, 2, {}, {"without a name"}},
-      {{"stamp", "A=1", "A=2"}, 2, {}, {"given twice: 'A'"}},
+      {{"stamp", "=1"}, 2, {}, {"the parameter '=1' has no name"}},
+      {{"stamp", "A=1", "A=2"}, 2, {}, {"the parameter 'A' is given twice"}},
   };
   for (const CliCase& c : cases) Expect(c);
 }
 
-TEST_F(XcadmapCliTest, InputErrorsNameTheFileAndExitTwo) {
+// A file that cannot be read is an error of the system (2); a text refused for what it holds is
+// a negative answer (1). Both are told in the one diagnostic form.
+TEST_F(XcadmapCliTest, InputErrorsNameTheFile) {
   const std::vector<CliCase> cases = {
       {{"show", Data("no_such_file.json")},
        2,
        {},
-       {"no_such_file.json: No such file or directory"}},
-      {{"show", Data("")}, 2, {}, {"is a directory"}},
-      // The library's reason, the place where the reader stopped, and its status.
+       {"no_such_file.json: error: No such file or directory\n"}},
+      {{"show", Data("")}, 2, {}, {": error: Is a directory\n"}},
+      // The library's reason, the place where the reader stopped, the kind and the status.
       {{"show", Data("not_json.txt")},
-       2,
+       1,
        {},
-       {"not_json.txt:1:1: The text is not JSON", "[0x80004005 (E_FAIL)]\n"}},
-      {{"show", Data("array.json")}, 2, {}, {"array.json: The text is JSON but not an object"}},
-      {{"show", Data("no_version.json")}, 2, {}, {"no_version.json: ", "\"version\""}},
-      {{"show", Data("v13.json")}, 2, {}, {"v13.json: Version 13 is not supported"}},
-      {{"show", Data("damaged.envelope.txt")}, 2, {}, {"damaged.envelope.txt: The envelope"}},
+       {"not_json.txt:1:1: error: The text is not JSON", "[not-json, 0x80004005 E_FAIL]\n"}},
+      {{"show", Data("array.json")},
+       1,
+       {},
+       {"array.json: error: The text is JSON but not an object"}},
+      {{"show", Data("no_version.json")}, 1, {}, {"no_version.json: error: ", "\"version\""}},
+      {{"show", Data("v13.json")},
+       1,
+       {},
+       {"v13.json: error: Version 13 is not supported", "[unsupported-version, 0x"}},
+      {{"show", Data("damaged.envelope.txt")},
+       1,
+       {},
+       {"damaged.envelope.txt: error: The envelope", "[damaged-envelope, 0x"}},
       {{"show", Data("baddata.envelope.txt")},
-       2,
+       1,
        {},
-       {"baddata.envelope.txt: The envelope", "damaged"}},
+       {"baddata.envelope.txt: error: The envelope", "damaged"}},
       {{"show", Data("missing_keys.json")},
-       2,
+       1,
        {},
-       {"missing_keys.json:5:5: ", "lacks the mandatory keys \"IsLocal\", \"xCADId\""}},
+       {"missing_keys.json:5:5: error: ", "lacks the mandatory keys \"IsLocal\", \"xCADId\""}},
       {{"diff", Data("duplicate_refs.json"), Data("v12_small.json")},
+       1,
+       {},
+       {"duplicate_refs.json:4:3: error: ", "repeats the XCAD identifier \"A\""}},
+      {{"pack", Data("v13.json")}, 1, {}, {"v13.json: error: "}},
+      {{"unpack", Data("not_json.txt")}, 1, {}, {"not_json.txt:1:1: error: "}},
+      {{"diff", Data("v12_small.json"), Data("no_such_file.json")},
        2,
        {},
-       {"duplicate_refs.json:4:3: ", "repeats the XCAD identifier \"A\""}},
-      {{"pack", Data("v13.json")}, 2, {}, {"v13.json:"}},
-      {{"unpack", Data("not_json.txt")}, 2, {}, {"not_json.txt:"}},
-      {{"diff", Data("v12_small.json"), Data("no_such_file.json")}, 2, {}, {"no_such_file.json"}},
-      {{"show", "-"}, 2, {}, {"xcadmap: standard input:1:1: The text is not JSON"}, {}, "garbage"},
-      {{"show", "-"}, 2, {}, {"standard input: "}, {}, ""},
+       {"no_such_file.json: error: "}},
+      {{"show", "-"}, 1, {}, {"standard input:1:1: error: The text is not JSON"}, {}, "garbage"},
+      {{"show", "-"}, 1, {}, {"standard input: error: "}, {}, ""},
       // Names with control characters are quoted in the one-line errors, as git quotes them.
       // (Windows refuses such a name as invalid rather than missing: the reason is not checked.)
-      {{"show", Data("no\nsuch\tfile.json")}, 2, {}, {"no\\nsuch\\tfile.json\": "}},
+      {{"show", Data("no\nsuch\tfile.json")}, 2, {}, {"no\\nsuch\\tfile.json\": error: "}},
   };
   for (const CliCase& c : cases) Expect(c);
 }
@@ -177,7 +191,7 @@ TEST_F(XcadmapCliTest, ShowPrintsSummaryAndDump) {
       {{"show", "-"}, 0, {"references: 2\n"}, {}, {}, xcad::test::ReadFile(Data("v12_small.json"))},
       // The library's own lines appear with --log, on standard error only.
       {{"--log", "show", Data("v13.json")},
-       2,
+       1,
        {},
        {"[PrdXCADLog]UNSUPPORTED VERSION"},
        {"[PrdXCADLog]"}},
@@ -216,23 +230,25 @@ TEST_F(XcadmapCliTest, CheckReportsEachFileFromTheReadReport) {
       {{"check", Data("v12_small.json"), Data("missing_keys.json")},
        1,
        {"v12_small.json: OK\n",
-        "missing_keys.json:5:5: FAILED 0x80004005 (E_FAIL): Reference (element 2 of "
-        "\"References\") lacks the mandatory keys \"IsLocal\", \"xCADId\""},
+        "missing_keys.json:5:5: error: Reference (element 2 of \"References\") lacks the "
+        "mandatory keys \"IsLocal\", \"xCADId\" (missing or not of its type). [missing-key, "
+        "0x80004005 E_FAIL]\n"},
        {},
        {"[PrdXCADLog]"}},
       {{"check", Data("duplicate_refs.json")},
        1,
-       {"duplicate_refs.json:4:3: FAILED 0x80004005 (E_FAIL): ", "\"A\"", "\"T-A\""},
+       {"duplicate_refs.json:4:3: error: ", "\"A\"", "\"T-A\"",
+        "[duplicate-id, 0x80004005 E_FAIL]"},
        {},
        {"(element \"A\")"}},
-      {{"check", Data("v13.json")},
+      {{"check", Data("v13.json")}, 1, {"v13.json: error: Version 13 is not supported"}},
+      {{"check", Data("baddata.envelope.txt")},
        1,
-       {"v13.json: FAILED 0x80004005 (E_FAIL): Version 13 is not supported"}},
-      {{"check", Data("baddata.envelope.txt")}, 1, {"baddata.envelope.txt: FAILED 0x", "envelope"}},
+       {"baddata.envelope.txt: error: ", "envelope", "[damaged-envelope, 0x"}},
       // A syntax error on line 4 of a pretty-printed text is told with its place.
       {{"check", "-"},
        1,
-       {"standard input:4:38: FAILED 0x80004005 (E_FAIL): The text is not JSON"},
+       {"standard input:4:38: error: The text is not JSON"},
        {},
        {},
        "{\n  \"version\": 12,\n  \"References\": [\n    {\"xCADId\": \"A\", \"TesmoId\": \"T-A\" "
@@ -240,11 +256,11 @@ TEST_F(XcadmapCliTest, CheckReportsEachFileFromTheReadReport) {
       {{"check", Data("v12_small.json"), Data("no_such_file.json")},
        2,
        {"v12_small.json: OK\n"},
-       {"no_such_file.json: No such file or directory"}},
+       {"no_such_file.json: error: No such file or directory\n"}},
       // The logger's switch in the environment changes nothing: check reads with it off.
       {{"check", Data("v13.json")},
        1,
-       {"FAILED"},
+       {"v13.json: error: "},
        {},
        {"[PrdXCADLog]"},
        "",
@@ -252,7 +268,7 @@ TEST_F(XcadmapCliTest, CheckReportsEachFileFromTheReadReport) {
       // --log passes the library's lines to standard error, and only there.
       {{"--log", "check", Data("v13.json")},
        1,
-       {"FAILED"},
+       {"v13.json: error: "},
        {"[PrdXCADLog]UNSUPPORTED VERSION ( version > 11 )\n",
         "[PrdXCADLog][MappingTable at the end of parsing]{ version:13"},
        {"[PrdXCADLog]"}},
@@ -426,7 +442,7 @@ TEST_F(XcadmapCliTest, DiffAsGitExternalDriver) {
       {{"diff", "same.env", base, hex, "100644", base, hex, "100644"}, 0, {"no differences\n"}},
       {{"diff", "a", "b", "c"}, 2, {}, {"git's external diff"}},
       {{"diff", "bad.env", Data("not_json.txt"), hex, "100644", base, hex, "100644"},
-       2,
+       1,
        {},
        {"not_json.txt"}},
   };
@@ -505,12 +521,20 @@ TEST_F(XcadmapCliTest, HelpListsTheProcessSwitches) {
   const Outcome help = RunTool({"--help"});
   ASSERT_EQ(help.status, 0);
   ASSERT_GT(XCADProcessSwitches::Count(), 10u);
+  // The help is wrapped: its words with single spaces.
+  std::string words;
+  for (const char c : help.out) {
+    const bool space = c == ' ' || c == '\n';
+    if (space && !words.empty() && words.back() == ' ') continue;
+    words += space ? ' ' : c;
+  }
   for (std::size_t i = 0; i < XCADProcessSwitches::Count(); ++i) {
     const XCADProcessSwitch* entry = XCADProcessSwitches::Get(i);
-    EXPECT_NE(help.out.find(std::string("\n  ") + entry->name + " (" + entry->values),
-              std::string::npos)
+    EXPECT_NE(help.out.find(std::string("\n  ") + entry->name + "\n"), std::string::npos)
         << entry->name;
-    EXPECT_NE(help.out.find(entry->effect), std::string::npos) << entry->name;
+    const std::string described = std::string(entry->effect) + " (" + entry->values + "; read at " +
+                                  entry->read + "; unset: " + entry->default_value + ")";
+    EXPECT_NE(words.find(described), std::string::npos) << entry->name;
   }
 }
 
@@ -524,14 +548,14 @@ TEST_F(XcadmapCliTest, BundledExamples) {
     const std::string path = Example("v" + std::to_string(version) + "_assembly.json");
     all.push_back(path);
     Expect({{"show", path}, 0, {"format version: " + std::to_string(version) + "\n"}});
-    Expect({{"show", "--json", path}, 0, {"\"version\": " + std::to_string(version) + ","}});
+    Expect({{"show", "--json", path}, 0, {"\"version\":" + std::to_string(version) + ","}});
   }
   all.push_back(Example("v12_assembly.envelope.txt"));
   std::vector<std::string> check = {"check"};
   check.insert(check.end(), all.begin(), all.end());
   Expect({check, 0, {"v12_assembly.envelope.txt: OK\n"}});
   check.insert(check.begin() + 1, "--json");
-  Expect({check, 0, {"\"ok\": true"}, {}, {"\"ok\": false"}});
+  Expect({check, 0, {"\"ok\":true"}, {}, {"\"ok\":false"}});
   Expect({{"show", Example("v12_assembly.envelope.txt")}, 0, {"envelope: yes\n"}});
   Expect({{"diff", Example("v12_assembly.json"), Example("v12_assembly.envelope.txt")},
           0,
@@ -614,8 +638,9 @@ TEST_F(XcadmapCliTest, CheckJsonParsesBack) {
   EXPECT_EQ(JsonInteger(bad, "line"), 5);
   EXPECT_EQ(JsonInteger(bad, "column"), 5);
   EXPECT_EQ(JsonString(missing, "reason"), "No such file or directory");
-  EXPECT_NE(outcome.out.find("\"statusName\": null, \"kind\": null"), std::string::npos);
-  EXPECT_NE(outcome.err.find("no_such_file.json: No such file or directory"), std::string::npos);
+  EXPECT_NE(outcome.out.find("\"statusName\":null,\"kind\":null"), std::string::npos);
+  EXPECT_NE(outcome.err.find("no_such_file.json: error: No such file or directory"),
+            std::string::npos);
 }
 
 // Values holding control characters (an escape sequence would rewrite the terminal) are shown
@@ -762,20 +787,21 @@ TEST_F(XcadmapCliTest, DiffStatAndQuiet) {
 }
 
 // Texts over the limit are refused with one line, before they are held.
+// Texts over the limit are refused with one line, before they are held: refused for what they
+// hold, like any text the library refuses.
 TEST_F(XcadmapCliTest, InputLimit) {
   const std::string small = xcad::test::ReadFile(Data("v12_small.json"));
   const std::string limit = std::to_string(small.size() - 1);
   const std::vector<CliCase> cases = {
       {{"--max-input", limit, "show", Data("v12_small.json")},
-       2,
+       1,
        {},
-       {"v12_small.json: larger than the input limit of " + limit +
-        " bytes (--max-input SIZE "
-        "raises it)\n"}},
+       {"v12_small.json: error: The text is larger than the input limit of " + limit +
+        " bytes. [over-limit]\n"}},
       {{"--max-input", limit, "show", "-"},
-       2,
+       1,
        {},
-       {"standard input: larger than the input limit of"},
+       {"standard input: error: The text is larger than the input limit of"},
        {},
        small},
       {{"--max-input", std::to_string(small.size()), "show", "-"},
@@ -787,16 +813,19 @@ TEST_F(XcadmapCliTest, InputLimit) {
       {{"--max-input", "1K", "check", Data("v12_small.json")}, 0, {"OK"}},
       // An envelope that announces more than the limit is refused before it is opened.
       {{"show", "-"},
-       2,
+       1,
        {},
-       {"the envelope holds 64 GiB, over the input limit of 1 GiB"},
+       {"standard input: error: The envelope holds 64 GiB, over the input limit of 1 GiB. "
+        "[over-limit]\n"},
        {},
        "V12:68719476736:eJwDAAAAAAE="},
-      {{"--max-input", "100", "check", "-"},
-       2,
+      // check tells it where it tells every refused text, and goes on.
+      {{"--max-input", "1K", "check", "-", Data("v12_small.json")},
+       1,
+       {"standard input: error: The envelope holds 1 GiB, over the input limit of 1 KiB. "
+        "[over-limit]\n",
+        "v12_small.json: OK\n"},
        {},
-       {"the envelope holds 1 GiB, over the input "
-        "limit of 100 bytes"},
        {},
        "V12:1073741824:eJwDAAAAAAE="},
   };
@@ -811,11 +840,11 @@ TEST_F(XcadmapCliTest, ReportErrorsAndStandardOutput) {
   const std::string page = TempPath(std::to_string(ProcessId()) + "_report.html");
   const Outcome missing = RunTool({"report", Data("no_such_file.json"), "-o", page});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("no_such_file.json: No such file"), std::string::npos);
+  EXPECT_NE(missing.err.find("no_such_file.json: error: No such file"), std::string::npos);
   const std::string unwritable_path = TempPath("no_such_dir/x/report.html");
   const Outcome unwritable = RunTool({"report", Data("v12_small.json"), "-o", unwritable_path});
   EXPECT_EQ(unwritable.status, 2);
-  EXPECT_NE(unwritable.err.find("report.html: "), std::string::npos) << unwritable.err;
+  EXPECT_NE(unwritable.err.find("report.html: error: "), std::string::npos) << unwritable.err;
   const Outcome to_stdout = RunTool({"report", Data("v12_small.json")});
   EXPECT_EQ(to_stdout.status, 0);
   EXPECT_EQ(to_stdout.out.rfind("<!DOCTYPE html>", 0), 0u);
@@ -844,85 +873,6 @@ TEST_F(XcadmapCliTest, ReadsANamedPipe) {
   std::remove(fifo.c_str());
   EXPECT_EQ(outcome.status, 0) << Describe({"show", fifo}, outcome);
   EXPECT_NE(outcome.out.find("references: 2\n"), std::string::npos) << outcome.out;
-}
-
-TEST_F(XcadmapCliTest, CompletionScriptSourcedByBash) {
-  const std::string bash = xcadmap_test::FindProgram("bash");
-  if (bash.empty()) GTEST_SKIP() << "no bash on this host";
-  const Outcome script = RunTool({"completion", "bash"});
-  ASSERT_EQ(script.status, 0) << Describe({"completion", "bash"}, script);
-  const std::string script_path =
-      TempPath(std::to_string(xcadmap_test::ProcessId()) + "_completion.bash");
-  WriteFile(script_path, script.out);
-  const struct {
-    std::string words;  // the command line so far, the last word being completed
-    std::string expected;
-  } cases[] = {
-      {"xcadmap sh", "show"},
-      {"xcadmap ch", "check"},
-      {"xcadmap --log co", "completion"},
-      {"xcadmap diff --st", "--stat"},
-      {"xcadmap check --j", "--json --jobs"},
-      {"xcadmap --max-input 1G sh", "show"},
-      {"xcadmap help re", "report"},
-      {"xcadmap completion b", "bash"},
-      {"xcadmap --ma", "--max-input"},
-      {"xcadmap schema mapping-v1", "mapping-v10 mapping-v11 mapping-v12"},
-  };
-  for (const auto& c : cases) {
-    const std::string program = "source " + script_path + " && COMP_WORDS=(" + c.words +
-                                ") && COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )) && "
-                                "_xcadmap_complete && echo \"${COMPREPLY[*]}\"";
-    const std::string base = TempPath(std::to_string(xcadmap_test::ProcessId()) + "_bash");
-    WriteFile(base + ".in", "");
-    const int status = xcadmap_test::RunProgram(bash, {"--norc", "-c", program}, {}, {},
-                                                base + ".in", base + ".out", base + ".err");
-    EXPECT_EQ(status, 0) << xcad::test::ReadFile(base + ".err");
-    EXPECT_EQ(xcad::test::ReadFile(base + ".out"), c.expected + "\n") << c.words;
-    std::remove((base + ".in").c_str());
-    std::remove((base + ".out").c_str());
-    std::remove((base + ".err").c_str());
-  }
-  // The script names the complete command of the tool.
-  EXPECT_NE(script.out.find("complete -F _xcadmap_complete xcadmap"), std::string::npos);
-  std::remove(script_path.c_str());
-}
-
-// The man page is made from --help at build time: it renders, and every option of --help-all is
-// in it.
-TEST_F(XcadmapCliTest, ManPageRendersAndFollowsHelp) {
-  const char* page = xcad::test::HarnessVariable("XCADMAP_MAN_PAGE");
-  const std::string man = xcadmap_test::FindProgram("man");
-  if (page == nullptr || man.empty() || xcad::test::ReadFile(page).empty()) {
-    GTEST_SKIP() << "no man page built, or no man program";
-  }
-  const std::string base = TempPath(std::to_string(xcadmap_test::ProcessId()) + "_man");
-  WriteFile(base + ".in", "");
-  const int status = xcadmap_test::RunProgram(
-      man, {"-l", page},
-      {"MANWIDTH=200", "MANPAGER=cat", "PAGER=cat", "LC_ALL=C", "MAN_KEEP_FORMATTING="},
-      {"MANWIDTH", "MANPAGER", "PAGER", "LC_ALL"}, base + ".in", base + ".out", base + ".err");
-  const std::string rendered = xcad::test::ReadFile(base + ".out");
-  EXPECT_EQ(status, 0) << xcad::test::ReadFile(base + ".err");
-  std::remove((base + ".in").c_str());
-  std::remove((base + ".out").c_str());
-  std::remove((base + ".err").c_str());
-  EXPECT_NE(rendered.find("xcadmap"), std::string::npos) << rendered.substr(0, 2000);
-  const Outcome help = RunTool({"--help-all"});
-  ASSERT_EQ(help.status, 0);
-  std::istringstream words(help.out);
-  std::string word;
-  int options = 0;
-  while (words >> word) {
-    if (word.rfind("--", 0) != 0 || word.size() < 3) continue;
-    word = word.substr(0, word.find_first_of(",=:)'\""));
-    ++options;
-    EXPECT_NE(rendered.find(word), std::string::npos) << "the man page lacks " << word;
-  }
-  EXPECT_GT(options, 10);
-  for (const char* command : {"show", "check", "find", "report", "completion"}) {
-    EXPECT_NE(rendered.find(command), std::string::npos) << command;
-  }
 }
 
 }  // namespace

@@ -748,9 +748,9 @@ struct ListIterator {
                                   {Py_tp_iternext, reinterpret_cast<void*>(&Next)},
                                   {Py_tp_doc, const_cast<char*>(doc)},
                                   {0, nullptr}};
-    static PyType_Spec spec = {qualified_name, sizeof(ListIterator), 0,
-                               Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots};
-    type = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&spec));
+    static PyType_Spec type_spec = {qualified_name, sizeof(ListIterator), 0,
+                                    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots};
+    type = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&type_spec));
     if (type == nullptr) throw py::error_already_set();
     const char* short_name = std::strrchr(qualified_name, '.') + 1;
     module.add_object(short_name, reinterpret_cast<PyObject*>(type));

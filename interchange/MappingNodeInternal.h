@@ -204,6 +204,7 @@ inline int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
 }
 
 inline std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
+inline std::string_view View(std::string_view text) { return text; }
 
 inline constexpr char kNoStamp[] =
     "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";

@@ -867,8 +867,8 @@ class TableHandler {
     VRNUnicodeString stamp;
     const int version = StampOf(member.fields, stamp);
     if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
-    XCADMappingReference reference = FieldAccess::NewReference(
-        Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
+    XCADMappingReference reference =
+        FieldAccess::NewReference({name, tesmo_id, stamp.Utf8(), {}, {}, version, false});
     if (v6_instances_.present && FAILED(FinishV6Instances(reference))) return E_FAIL;
     if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
     if (detail_ == nullptr) return E_FAIL;
@@ -906,8 +906,7 @@ class TableHandler {
       const int version = StampOf(fields, stamp);
       if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
       auto instance =
-          FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
-                                          Text(ref_id), VRNUnicodeString(), false);
+          FieldAccess::NewPrivateInstance({name, tesmo_id, stamp.Utf8(), {}, ref_id, version, false});
       // A refused instance is not moved from.
       if (!AppendInstance(std::move(instance), list, checker)) {
         if (detail_ == nullptr) return E_FAIL;

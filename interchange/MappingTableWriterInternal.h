@@ -158,8 +158,8 @@ inline HRESULT BuildInstance(const Fields& fields, const Rules& rules,
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
   // The stamp is classified already: it is stored as it is, with its version.
-  out = FieldAccess::NewPrivateInstance(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
-                                        Text(ref_id), Text(custom_data), is_local);
+  out = FieldAccess::NewPrivateInstance(
+      {xcad_id, tesmo_id, stamp.Utf8(), custom_data, ref_id, version, is_local});
   return S_OK;
 }
 
@@ -183,8 +183,8 @@ inline HRESULT BuildReference(const Fields& fields, const Rules& rules,
   if (version < 0) return E_FAIL;
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
-  out = FieldAccess::NewPrivateReference(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
-                                         Text(custom_data), is_local);
+  out = FieldAccess::NewPrivateReference(
+      {xcad_id, tesmo_id, stamp.Utf8(), custom_data, {}, version, is_local});
   return S_OK;
 }
 

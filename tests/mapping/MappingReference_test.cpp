@@ -185,8 +185,8 @@ TEST(MappingPLMIdTest, TesmoIdFromPLMIdentifier) {
 TEST(MappingConstructionPath, StoresTheGivenFieldsWithoutDerivingTheVersion) {
   using xcad::mapping::FieldAccess;
   const std::string long_data(300, 'd');
-  XCADMappingInstance instance = FieldAccess::NewInstance(
-      "X", "T", "V5:ABC", 1, "R", VRNUnicodeString(long_data.c_str()), true);
+  XCADMappingInstance instance =
+      FieldAccess::NewInstance({"X", "T", "V5:ABC", long_data, "R", 1, true});
   EXPECT_EQ(instance.GetXCADID(), "X");
   EXPECT_EQ(instance.GetTesmoID(), "T");
   EXPECT_EQ(instance.GetRefID(), "R");
@@ -195,7 +195,9 @@ TEST(MappingConstructionPath, StoresTheGivenFieldsWithoutDerivingTheVersion) {
   EXPECT_EQ(FieldAccess::XSStamp(FieldAccess::Instance(instance)), "V5:ABC");
   EXPECT_EQ(FieldAccess::Instance(instance).GetXSSVersion(), 1);
 
-  XCADMappingReference reference = FieldAccess::NewReference("RX", "RT", "", 0, "null", false);
+  XCADMappingReference reference =
+      FieldAccess::NewReference({"RX", "RT", "", "null", "ignored", 0, false});
+  EXPECT_EQ(FieldAccess::RefID(FieldAccess::Instance(instance)), "R");
   EXPECT_EQ(reference.GetXCADID(), "RX");
   EXPECT_EQ(FieldAccess::Reference(reference).GetXSSVersion(), 0);
   EXPECT_FALSE(reference.GetIsLocal());

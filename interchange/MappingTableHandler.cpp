@@ -905,8 +905,8 @@ class TableHandler {
       VRNUnicodeString stamp;
       const int version = StampOf(fields, stamp);
       if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
-      auto instance =
-          FieldAccess::NewPrivateInstance({name, tesmo_id, stamp.Utf8(), {}, ref_id, version, false});
+      auto instance = FieldAccess::NewPrivateInstance(
+          {name, tesmo_id, stamp.Utf8(), {}, ref_id, version, false});
       // A refused instance is not moved from.
       if (!AppendInstance(std::move(instance), list, checker)) {
         if (detail_ == nullptr) return E_FAIL;

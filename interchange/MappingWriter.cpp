@@ -105,9 +105,8 @@ void AppendReference(XCADMappingReference& reference, CompactWriter& out) {
 constexpr std::size_t kEntryFrame = 112;
 
 std::size_t EntryBytes(const XCADMappingPrivateObject& object) {
-  return kEntryFrame + FieldAccess::XCADID(object).size() +
-         FieldAccess::TesmoID(object).size() + FieldAccess::XSStamp(object).size() +
-         FieldAccess::CustomData(object).size();
+  return kEntryFrame + FieldAccess::XCADID(object).size() + FieldAccess::TesmoID(object).size() +
+         FieldAccess::XSStamp(object).size() + FieldAccess::CustomData(object).size();
 }
 
 // The size of the table's text when no text needs escapes, so that the text is written into one

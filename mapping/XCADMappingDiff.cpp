@@ -319,12 +319,10 @@ class Comparison {
     change.kind = Kind::kAmbiguous;
     change.object = Object::kInstance;
     for (const std::size_t i : group.olds) {
-      change.oldEntries.push_back({IdOf(*before[i].instance),
-                                   IdOf(OldRef(before[i].parent))});
+      change.oldEntries.push_back({IdOf(*before[i].instance), IdOf(OldRef(before[i].parent))});
     }
     for (const std::size_t i : group.news) {
-      change.newEntries.push_back(
-          {IdOf(*after[i].instance), IdOf(NewRef(after[i].parent))});
+      change.newEntries.push_back({IdOf(*after[i].instance), IdOf(NewRef(after[i].parent))});
     }
     change.xcadId = change.newEntries.front().xcadId;
     change.reference = change.newEntries.front().reference;
@@ -364,14 +362,12 @@ class Comparison {
           const std::size_t partner = old_partner_[a.parent];
           const std::uint64_t anchor = partner != SIZE_MAX ? partner : RemovedAnchor(a.parent);
           const std::uint64_t place = partner != SIZE_MAX ? kLostInstances + a.index : 1 + a.index;
-          Add(anchor, place,
-              Single(Kind::kRemoved, *a.instance, &OldRef(a.parent)));
+          Add(anchor, place, Single(Kind::kRemoved, *a.instance, &OldRef(a.parent)));
         }
       } else if (group.olds.empty()) {
         for (const std::size_t i : group.news) {
           const Held& b = new_pool_[i];
-          Add(b.parent, 1 + b.index,
-              Single(Kind::kAdded, *b.instance, &NewRef(b.parent)));
+          Add(b.parent, 1 + b.index, Single(Kind::kAdded, *b.instance, &NewRef(b.parent)));
         }
       } else {
         const Held& b = new_pool_[group.news.front()];

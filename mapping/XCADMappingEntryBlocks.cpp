@@ -69,10 +69,10 @@ std::shared_ptr<T> MakeEntry(EntryKey key, const EntryTexts& texts) {
 // The texts of an entry made by a value constructor; `bare` holds the stamp without its prefix.
 EntryTexts ValueTexts(const VRNUnicodeString& xcad_id, const VRNUnicodeString& tesmo_id,
                       const VRNUnicodeString& stamp, const VRNUnicodeString& ref_id,
-                      const VRNUnicodeString& custom_data, bool is_local,
-                      VRNUnicodeString& bare) {
-  EntryTexts texts{xcad_id.Utf8(), tesmo_id.Utf8(), stamp.Utf8(), custom_data.Utf8(),
-                   ref_id.Utf8(), 3, is_local};
+                      const VRNUnicodeString& custom_data, bool is_local, VRNUnicodeString& bare) {
+  EntryTexts texts{
+      xcad_id.Utf8(), tesmo_id.Utf8(), stamp.Utf8(), custom_data.Utf8(), ref_id.Utf8(), 3,
+      is_local};
   const int version = XCADXSSVersioning::GetXSSVersion(stamp);
   if (version >= 0) {
     bare = XCADXSSVersioning::GetXSSFromXSSWithVersion(stamp);

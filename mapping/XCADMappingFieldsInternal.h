@@ -52,8 +52,7 @@ struct FieldAccess {
   /// Throws std::bad_alloc when out of memory, std::length_error past 4 GiB of texts.
   static std::shared_ptr<XCADMappingPrivateInstance> NewPrivateInstance(const EntryTexts& texts);
   /// A new private reference, as NewPrivateInstance (`texts.ref_id` is not used).
-  static std::shared_ptr<XCADMappingPrivateReference> NewPrivateReference(
-      const EntryTexts& texts);
+  static std::shared_ptr<XCADMappingPrivateReference> NewPrivateReference(const EntryTexts& texts);
   /// New private objects as the value constructors make them (the stamp split from its version
   /// prefix when it carries one, else kept as it is with version 3), in one allocation.
   static std::shared_ptr<XCADMappingPrivateInstance> NewValueInstance(

@@ -34,8 +34,8 @@ XCADMappingPrivateObject::XCADMappingPrivateObject(VRNUnicodeString xcad_id,
     stamp = XCADXSSVersioning::GetXSSFromXSSWithVersion(std::move(stamp));
     xss_version_ = version;
   }
-  const std::string_view texts[kTextCount] = {xcad_id.Utf8(), tesmo_id.Utf8(), stamp.Utf8(),
-                                              custom_data.Utf8(), {}};
+  const std::string_view texts[kTextCount] = {
+      xcad_id.Utf8(), tesmo_id.Utf8(), stamp.Utf8(), custom_data.Utf8(), {}};
   xcad::mapping::StoreTexts(texts, nullptr, text_, ends_, owns_text_);
 }
 

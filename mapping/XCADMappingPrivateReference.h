@@ -32,8 +32,7 @@ class XCAD_EXPORT XCADMappingPrivateReference : public XCADMappingPrivateObject 
                               VRNUnicodeString stamp, VRNUnicodeString custom_data, bool is_local);
 
   /// The texts and flags of `texts` (see XCADMappingPrivateObject); no instances.
-  XCADMappingPrivateReference(xcad::mapping::EntryKey key,
-                              const xcad::mapping::EntryTexts& texts);
+  XCADMappingPrivateReference(xcad::mapping::EntryKey key, const xcad::mapping::EntryTexts& texts);
 
   XCADMappingPrivateReference(const XCADMappingPrivateReference&) = default;
   XCADMappingPrivateReference(XCADMappingPrivateReference&&) noexcept = default;

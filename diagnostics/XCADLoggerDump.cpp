@@ -18,9 +18,9 @@ void AppendInt(std::string& out, int value) { out += std::to_string(value); }
 // "{ xCADId: <id> TesmoId: <id> IsLocal: <flag>", shared by instances and references.
 void AppendHead(std::string& out, const XCADMappingPrivateObject& object) {
   out += "{ xCADId: ";
-  out += FieldAccess::XCADID(object).Utf8();
+  out += FieldAccess::XCADID(object);
   out += " TesmoId: ";
-  out += FieldAccess::TesmoID(object).Utf8();
+  out += FieldAccess::TesmoID(object);
   out += " IsLocal: ";
   out += object.GetIsLocal() ? "true" : "false";
 }
@@ -30,14 +30,14 @@ void AppendTail(std::string& out, const XCADMappingPrivateObject& object) {
   out += " XCADSynchroStamp: V";
   AppendInt(out, object.GetXSSVersion());
   out += ':';
-  out += FieldAccess::XSStamp(object).Utf8();
+  out += FieldAccess::XSStamp(object);
   out += " }\n";
 }
 
 void AppendInstance(std::string& out, const XCADMappingPrivateInstance& instance) {
   AppendHead(out, instance);
   out += " RefId: ";
-  out += FieldAccess::RefID(instance).Utf8();
+  out += FieldAccess::RefID(instance);
   AppendTail(out, instance);
 }
 

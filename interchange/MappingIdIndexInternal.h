@@ -34,10 +34,26 @@ class IdSet {
     if (capacity > slots_.size()) Rehash(capacity);
   }
 
+  /// The hash of a text, which also places it: growing the set then reads no text again.
+  static std::uint32_t Tag(std::string_view text) {
+    const std::size_t hash = std::hash<std::string_view>()(text);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32)) | 1u;
+  }
+
+  /// The tag held by the first slot a text of tag `tag` is looked for in (0 when free): reading
+  /// it for two sets before searching either lets both slots come from memory at once.
+  std::uint32_t FirstSlotTag(std::uint32_t tag) const { return slots_[tag & mask_].tag; }
+  /// The position of that first slot, for a text not in the set when the slot is free.
+  Position FirstPosition(std::uint32_t tag) const { return Position{tag & mask_, tag, false}; }
+
   /// Where `text` is or would go. The set must have room (Reserve).
   template <typename TextOf>
   Position Find(std::string_view text, const TextOf& text_of) const {
-    const std::uint32_t tag = Tag(text);
+    return Find(text, Tag(text), text_of);
+  }
+  /// As above, with the text's tag already worked out.
+  template <typename TextOf>
+  Position Find(std::string_view text, std::uint32_t tag, const TextOf& text_of) const {
     for (std::size_t i = tag & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.tag == 0) return Position{i, tag, false};
@@ -64,12 +80,6 @@ class IdSet {
     std::uint32_t tag = 0;  // the text's hash, never 0; 0 marks a free slot
     std::uint32_t entry = 0;
   };
-
-  // The hash of a text, which also places it: growing the set then reads no text again.
-  static std::uint32_t Tag(std::string_view text) {
-    const std::size_t hash = std::hash<std::string_view>()(text);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32)) | 1u;
-  }
 
   void Rehash(std::size_t capacity) {
     std::vector<Slot> old;
@@ -112,9 +122,20 @@ class PairIndex {
   /// refused.
   bool TryInsert(std::string_view xcad_id, std::string_view tesmo_id, std::uint32_t entry) {
     Reserve(1);
-    const IdSet::Position x = xcad_ids_.Find(xcad_id, XCADIDs());
+    const std::uint32_t x_tag = IdSet::Tag(xcad_id);
+    const std::uint32_t t_tag = IdSet::Tag(tesmo_id);
+    // Both first slots are read before either set is searched (see FirstSlotTag); when both are
+    // free, neither identifier is in use.
+    const std::uint32_t x_first = xcad_ids_.FirstSlotTag(x_tag);
+    const std::uint32_t t_first = tesmo_ids_.FirstSlotTag(t_tag);
+    if ((x_first | t_first) == 0) {
+      xcad_ids_.Place(xcad_ids_.FirstPosition(x_tag), entry);
+      tesmo_ids_.Place(tesmo_ids_.FirstPosition(t_tag), entry);
+      return true;
+    }
+    const IdSet::Position x = xcad_ids_.Find(xcad_id, x_tag, XCADIDs());
     if (x.found) return false;
-    const IdSet::Position t = tesmo_ids_.Find(tesmo_id, TesmoIDs());
+    const IdSet::Position t = tesmo_ids_.Find(tesmo_id, t_tag, TesmoIDs());
     if (t.found) return false;
     xcad_ids_.Place(x, entry);
     tesmo_ids_.Place(t, entry);

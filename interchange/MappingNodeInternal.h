@@ -184,26 +184,23 @@ inline bool AsBool(const FieldValue& value, bool& flag) {
 
 // The stamp and stamp version of a node (see XCADXSSVersioning::GetStampParser): -1, the stamp
 // untouched, when the node holds neither stamp.
-inline int StampOf(const Fields& fields, VRNUnicodeString& stamp) {
+inline int StampOf(const Fields& fields, std::string_view& stamp, VRNUnicodeString& storage) {
   std::string_view ce_stamp, stored;
   bool is_set = false;
   AsString(fields.ce_stamp, ce_stamp);
   AsString(fields.stamp, stored);
   AsBool(fields.is_set, is_set);
-  const int version = xcad::stamps::ClassifyNodeStamp(ce_stamp, stored, is_set, stamp);
+  const int version = xcad::stamps::ClassifyNodeStamp(ce_stamp, stored, is_set, stamp, storage);
   // An element is built from the bare stamp as a value constructor builds it, and the
   // constructor's stamp setting takes off a prefix that the bare stamp still carries
   // ("V3:V2:abc" stores "abc"); the version worked out above then replaces the constructor's.
   // Every reader of these texts stores the same stamp, so stamp comparisons agree across them.
-  if (version >= 0) {
-    const std::string_view bare = stamp.Utf8();
-    const std::string_view rest = xcad::stamps::WithoutStampPrefix(bare);
-    if (rest.size() != bare.size()) stamp = VRNUnicodeString(rest);
-  }
+  if (version >= 0) stamp = xcad::stamps::WithoutStampPrefix(stamp);
   return version;
 }
 
 inline std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
+inline std::string_view View(std::string_view text) { return text; }
 
 inline constexpr char kNoStamp[] =
     "has no stamp: \"XCADSynchroStamp\" and \"CEStamp\" are both missing or empty";

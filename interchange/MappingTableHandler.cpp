@@ -864,11 +864,12 @@ class TableHandler {
     if (name.empty()) {
       return Refuse(detail_, E_FAIL, kMissing, "The reference of version 6 has an empty name.");
     }
-    VRNUnicodeString stamp;
-    const int version = StampOf(member.fields, stamp);
+    std::string_view stamp;
+    VRNUnicodeString storage;
+    const int version = StampOf(member.fields, stamp, storage);
     if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
-    XCADMappingReference reference = FieldAccess::NewReference(
-        Text(name), Text(tesmo_id), std::move(stamp), version, VRNUnicodeString(), false);
+    XCADMappingReference reference =
+        FieldAccess::NewReference({name, tesmo_id, stamp, {}, {}, version, false});
     if (v6_instances_.present && FAILED(FinishV6Instances(reference))) return E_FAIL;
     if (writer.Append(XCADPrivateAccess::GetPrivate(reference))) return S_OK;
     if (detail_ == nullptr) return E_FAIL;
@@ -902,12 +903,12 @@ class TableHandler {
       if (name.empty()) {
         return Refuse(detail_, E_FAIL, kMissing, "An instance" + owner + "has an empty name.");
       }
-      VRNUnicodeString stamp;
-      const int version = StampOf(fields, stamp);
+      std::string_view stamp;
+      VRNUnicodeString storage;
+      const int version = StampOf(fields, stamp, storage);
       if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
-      auto instance =
-          FieldAccess::NewPrivateInstance(Text(name), Text(tesmo_id), std::move(stamp), version,
-                                          Text(ref_id), VRNUnicodeString(), false);
+      auto instance = FieldAccess::NewPrivateInstance(
+          {name, tesmo_id, stamp, {}, ref_id, version, false});
       // A refused instance is not moved from.
       if (!AppendInstance(std::move(instance), list, checker)) {
         if (detail_ == nullptr) return E_FAIL;

@@ -152,14 +152,15 @@ inline HRESULT BuildInstance(const Fields& fields, const Rules& rules,
   if (rules.instance_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
   if (rules.instance_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
   if (!AllValued(reads, count, held)) return E_FAIL;
-  VRNUnicodeString stamp;
-  const int version = StampOf(fields, stamp);
+  std::string_view stamp;
+  VRNUnicodeString storage;
+  const int version = StampOf(fields, stamp, storage);
   if (version < 0) return E_FAIL;
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
   // The stamp is classified already: it is stored as it is, with its version.
-  out = FieldAccess::NewPrivateInstance(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
-                                        Text(ref_id), Text(custom_data), is_local);
+  out = FieldAccess::NewPrivateInstance(
+      {xcad_id, tesmo_id, stamp, custom_data, ref_id, version, is_local});
   return S_OK;
 }
 
@@ -178,13 +179,14 @@ inline HRESULT BuildReference(const Fields& fields, const Rules& rules,
   if (rules.reference_set_flag) reads[count++] = {kIsSetXSS, AsBool(fields.is_set, is_set)};
   if (rules.reference_stamp) reads[count++] = {kStamp, AsString(fields.stamp, stored)};
   if (!AllValued(reads, count, held)) return E_FAIL;
-  VRNUnicodeString stamp;
-  const int version = StampOf(fields, stamp);
+  std::string_view stamp;
+  VRNUnicodeString storage;
+  const int version = StampOf(fields, stamp, storage);
   if (version < 0) return E_FAIL;
   std::string_view custom_data = kNull;
   AsString(fields.custom_data, custom_data);
-  out = FieldAccess::NewPrivateReference(Text(xcad_id), Text(tesmo_id), std::move(stamp), version,
-                                         Text(custom_data), is_local);
+  out = FieldAccess::NewPrivateReference(
+      {xcad_id, tesmo_id, stamp, custom_data, {}, version, is_local});
   return S_OK;
 }
 

@@ -23,13 +23,13 @@ using xcad::json::CompactWriter;
 using xcad::mapping::FieldAccess;
 
 // Texts are written repaired to valid UTF-8, as the JSON model stores them.
-void AppendString(const VRNUnicodeString& text, CompactWriter& out) {
-  xcad::json::AppendValidString(text.Utf8(), out);
+void AppendString(std::string_view text, CompactWriter& out) {
+  xcad::json::AppendValidString(text, out);
 }
 
 void AppendStamp(const XCADMappingPrivateObject& object, CompactWriter& out) {
   // The versioned form "V<version>:<bare stamp>", escaped as one string.
-  const std::string& stamp = FieldAccess::XSStamp(object).Utf8();
+  const std::string_view stamp = FieldAccess::XSStamp(object);
   const std::size_t start = out.Size();
   out.Raw("\"V");
   out.Int(object.GetXSSVersion());
@@ -45,7 +45,7 @@ void AppendStamp(const XCADMappingPrivateObject& object, CompactWriter& out) {
   out.Raw('"');
 }
 
-bool IsNullText(const VRNUnicodeString& text) { return text.Utf8() == "null"; }
+bool IsNullText(std::string_view text) { return text == "null"; }
 
 void AppendInstance(const XCADMappingInstance& instance, CompactWriter& out) {
   const XCADMappingPrivateInstance& object = FieldAccess::Instance(instance);
@@ -57,7 +57,7 @@ void AppendInstance(const XCADMappingInstance& instance, CompactWriter& out) {
   out.Bool(object.GetIsLocal());
   out.Raw(",\"RefId\":");
   AppendString(FieldAccess::RefID(object), out);
-  const VRNUnicodeString& custom_data = FieldAccess::CustomData(object);
+  const std::string_view custom_data = FieldAccess::CustomData(object);
   if (!IsNullText(custom_data)) {
     out.Raw(",\"CustomData\":");
     AppendString(custom_data, out);
@@ -72,7 +72,7 @@ void AppendInstance(const XCADMappingInstance& instance, CompactWriter& out) {
 void AppendReference(XCADMappingReference& reference, CompactWriter& out) {
   const XCADMappingPrivateReference& object = FieldAccess::Reference(reference);
   out.Raw('{');
-  const VRNUnicodeString& custom_data = FieldAccess::CustomData(object);
+  const std::string_view custom_data = FieldAccess::CustomData(object);
   if (!IsNullText(custom_data)) {
     out.Raw("\"CustomData\":");
     AppendString(custom_data, out);
@@ -105,9 +105,8 @@ void AppendReference(XCADMappingReference& reference, CompactWriter& out) {
 constexpr std::size_t kEntryFrame = 112;
 
 std::size_t EntryBytes(const XCADMappingPrivateObject& object) {
-  return kEntryFrame + FieldAccess::XCADID(object).Utf8().size() +
-         FieldAccess::TesmoID(object).Utf8().size() + FieldAccess::XSStamp(object).Utf8().size() +
-         FieldAccess::CustomData(object).Utf8().size();
+  return kEntryFrame + FieldAccess::XCADID(object).size() + FieldAccess::TesmoID(object).size() +
+         FieldAccess::XSStamp(object).size() + FieldAccess::CustomData(object).size();
 }
 
 // The size of the table's text when no text needs escapes, so that the text is written into one
@@ -118,7 +117,7 @@ std::size_t TextBytes(XCADMappingTable& table) {
     bytes += EntryBytes(FieldAccess::Reference(reference)) + 16;
     for (const XCADMappingInstance& instance : reference.GetInstances()) {
       const XCADMappingPrivateInstance& object = FieldAccess::Instance(instance);
-      bytes += EntryBytes(object) + FieldAccess::RefID(object).Utf8().size();
+      bytes += EntryBytes(object) + FieldAccess::RefID(object).size();
     }
   }
   return bytes + bytes / 64;

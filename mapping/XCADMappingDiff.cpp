@@ -38,7 +38,11 @@ using Field = XCADMappingDiff::Field;
 using Kind = XCADMappingDiff::Kind;
 using Object = XCADMappingDiff::Object;
 
-std::string_view View(const VRNUnicodeString& text) { return text.Utf8(); }
+std::string_view View(std::string_view text) { return text; }
+// The XCAD identifier of an entry, as a value of the comparison's records.
+VRNUnicodeString IdOf(const XCADMappingPrivateObject& entry) {
+  return VRNUnicodeString(FieldAccess::XCADID(entry));
+}
 
 // Connected groups of nodes, by union-find with path halving.
 class Links {
@@ -108,18 +112,20 @@ std::vector<Group> GroupEntries(const std::vector<const XCADMappingPrivateObject
   return groups;
 }
 
-void CompareText(Field field, const VRNUnicodeString& a, const VRNUnicodeString& b,
+void CompareText(Field field, std::string_view a, std::string_view b,
                  std::vector<XCADMappingDiff::FieldChange>& out) {
-  if (a.Utf8() != b.Utf8()) out.push_back({field, a, b});
+  if (a != b) out.push_back({field, VRNUnicodeString(a), VRNUnicodeString(b)});
 }
 
 std::vector<XCADMappingDiff::FieldChange> CompareFields(const XCADMappingPrivateObject& a,
                                                         const XCADMappingPrivateObject& b,
-                                                        const VRNUnicodeString* ref_a,
-                                                        const VRNUnicodeString* ref_b) {
+                                                        const XCADMappingPrivateInstance* ref_a,
+                                                        const XCADMappingPrivateInstance* ref_b) {
   std::vector<XCADMappingDiff::FieldChange> out;
   CompareText(Field::kTesmoId, FieldAccess::TesmoID(a), FieldAccess::TesmoID(b), out);
-  if (ref_a != nullptr) CompareText(Field::kRefId, *ref_a, *ref_b, out);
+  if (ref_a != nullptr) {
+    CompareText(Field::kRefId, FieldAccess::RefID(*ref_a), FieldAccess::RefID(*ref_b), out);
+  }
   if (a.GetIsLocal() != b.GetIsLocal()) {
     out.push_back(
         {Field::kIsLocal, a.GetIsLocal() ? "true" : "false", b.GetIsLocal() ? "true" : "false"});
@@ -217,11 +223,11 @@ class Comparison {
         change.object = Object::kReference;
         for (const std::size_t o : group.olds) {
           old_group_[o] = g;
-          change.oldEntries.push_back({FieldAccess::XCADID(OldRef(o)), {}});
+          change.oldEntries.push_back({IdOf(OldRef(o)), {}});
         }
         for (const std::size_t n : group.news) {
           new_group_[n] = g;
-          change.newEntries.push_back({FieldAccess::XCADID(NewRef(n)), {}});
+          change.newEntries.push_back({IdOf(NewRef(n)), {}});
         }
         change.xcadId = change.newEntries.front().xcadId;
         Add(group.news.front(), 0, std::move(change));
@@ -234,22 +240,21 @@ class Comparison {
   static Change Paired(const XCADMappingPrivateObject& a, const XCADMappingPrivateObject& b,
                        const XCADMappingPrivateInstance* ia, const XCADMappingPrivateInstance* ib) {
     Change change;
-    change.xcadId = FieldAccess::XCADID(b);
+    change.xcadId = IdOf(b);
     const bool same_id = View(FieldAccess::XCADID(a)) == View(FieldAccess::XCADID(b));
     change.kind = same_id ? Kind::kChanged : Kind::kRenamed;
-    if (!same_id) change.from = FieldAccess::XCADID(a);
-    change.fields = CompareFields(a, b, ia != nullptr ? &FieldAccess::RefID(*ia) : nullptr,
-                                  ib != nullptr ? &FieldAccess::RefID(*ib) : nullptr);
+    if (!same_id) change.from = IdOf(a);
+    change.fields = CompareFields(a, b, ia, ib);
     return change;
   }
 
   static Change Single(Kind kind, const XCADMappingPrivateObject& entry,
-                       const VRNUnicodeString* reference) {
+                       const XCADMappingPrivateObject* reference) {
     Change change;
     change.kind = kind;
     change.object = reference != nullptr ? Object::kInstance : Object::kReference;
-    change.xcadId = FieldAccess::XCADID(entry);
-    if (reference != nullptr) change.reference = *reference;
+    change.xcadId = IdOf(entry);
+    if (reference != nullptr) change.reference = IdOf(*reference);
     return change;
   }
 
@@ -286,7 +291,7 @@ class Comparison {
         continue;
       }
       const std::vector<Held> before = Instances(OldRef(o), o);
-      const VRNUnicodeString& reference = FieldAccess::XCADID(NewRef(n));
+      const VRNUnicodeString reference = IdOf(NewRef(n));
       for (const Group& group : GroupEntries(Objects(before), Objects(after))) {
         if (group.olds.size() == 1 && group.news.size() == 1) {
           const Held& a = before[group.olds[0]];
@@ -314,12 +319,10 @@ class Comparison {
     change.kind = Kind::kAmbiguous;
     change.object = Object::kInstance;
     for (const std::size_t i : group.olds) {
-      change.oldEntries.push_back({FieldAccess::XCADID(*before[i].instance),
-                                   FieldAccess::XCADID(OldRef(before[i].parent))});
+      change.oldEntries.push_back({IdOf(*before[i].instance), IdOf(OldRef(before[i].parent))});
     }
     for (const std::size_t i : group.news) {
-      change.newEntries.push_back(
-          {FieldAccess::XCADID(*after[i].instance), FieldAccess::XCADID(NewRef(after[i].parent))});
+      change.newEntries.push_back({IdOf(*after[i].instance), IdOf(NewRef(after[i].parent))});
     }
     change.xcadId = change.newEntries.front().xcadId;
     change.reference = change.newEntries.front().reference;
@@ -350,8 +353,8 @@ class Comparison {
         Change change = Paired(*a.instance, *b.instance, a.instance, b.instance);
         change.kind = Kind::kMoved;
         change.object = Object::kInstance;
-        change.reference = FieldAccess::XCADID(NewRef(b.parent));
-        change.fromReference = FieldAccess::XCADID(OldRef(a.parent));
+        change.reference = IdOf(NewRef(b.parent));
+        change.fromReference = IdOf(OldRef(a.parent));
         Add(b.parent, 1 + b.index, std::move(change));
       } else if (group.news.empty()) {
         for (const std::size_t i : group.olds) {
@@ -359,14 +362,12 @@ class Comparison {
           const std::size_t partner = old_partner_[a.parent];
           const std::uint64_t anchor = partner != SIZE_MAX ? partner : RemovedAnchor(a.parent);
           const std::uint64_t place = partner != SIZE_MAX ? kLostInstances + a.index : 1 + a.index;
-          Add(anchor, place,
-              Single(Kind::kRemoved, *a.instance, &FieldAccess::XCADID(OldRef(a.parent))));
+          Add(anchor, place, Single(Kind::kRemoved, *a.instance, &OldRef(a.parent)));
         }
       } else if (group.olds.empty()) {
         for (const std::size_t i : group.news) {
           const Held& b = new_pool_[i];
-          Add(b.parent, 1 + b.index,
-              Single(Kind::kAdded, *b.instance, &FieldAccess::XCADID(NewRef(b.parent))));
+          Add(b.parent, 1 + b.index, Single(Kind::kAdded, *b.instance, &NewRef(b.parent)));
         }
       } else {
         const Held& b = new_pool_[group.news.front()];

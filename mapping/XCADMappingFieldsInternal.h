@@ -1,8 +1,10 @@
 // Read access without copies to the fields of mapping objects, for the library's own hot loops
-// (table lookups, dumps, the JSON writer). The public getters return copies, as callers expect.
+// (table lookups, dumps, the JSON writer), and the construction path of entries in one
+// allocation. The public getters return copies, as callers expect.
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "VRNUnicodeString.h"
@@ -16,16 +18,24 @@
 
 namespace xcad::mapping {
 
-/// Static accessors that give const references into the private objects. The references stay
-/// valid while the private object lives and the field is not changed.
+/// Static accessors that view the texts of the private objects without copying them. A view
+/// stays valid while the private object lives and none of its texts is changed.
 struct FieldAccess {
-  static const VRNUnicodeString& XCADID(const XCADMappingPrivateObject& o) { return o.xcad_id_; }
-  static const VRNUnicodeString& TesmoID(const XCADMappingPrivateObject& o) { return o.tesmo_id_; }
-  static const VRNUnicodeString& XSStamp(const XCADMappingPrivateObject& o) { return o.xs_stamp_; }
-  static const VRNUnicodeString& CustomData(const XCADMappingPrivateObject& o) {
-    return o.custom_data_;
+  static std::string_view XCADID(const XCADMappingPrivateObject& o) {
+    return o.Text(XCADMappingPrivateObject::kXCADIDText);
   }
-  static const VRNUnicodeString& RefID(const XCADMappingPrivateInstance& o) { return o.ref_id_; }
+  static std::string_view TesmoID(const XCADMappingPrivateObject& o) {
+    return o.Text(XCADMappingPrivateObject::kTesmoIDText);
+  }
+  static std::string_view XSStamp(const XCADMappingPrivateObject& o) {
+    return o.Text(XCADMappingPrivateObject::kStampText);
+  }
+  static std::string_view CustomData(const XCADMappingPrivateObject& o) {
+    return o.Text(XCADMappingPrivateObject::kCustomDataText);
+  }
+  static std::string_view RefID(const XCADMappingPrivateInstance& o) {
+    return o.Text(XCADMappingPrivateObject::kRefIDText);
+  }
 
   /// The private object of a handle, without touching the shared count.
   static XCADMappingPrivateObject& Object(const XCADMappingObject& handle) {
@@ -35,44 +45,29 @@ struct FieldAccess {
   static XCADMappingPrivateInstance& Instance(const XCADMappingInstance& handle) {
     return static_cast<XCADMappingPrivateInstance&>(*handle.private_);
   }
-  /// A new private instance holding these values, moved in: the stamp is stored as the bare
-  /// stamp it is, with `version` (no prefix is looked for, as a reader that has classified the
-  /// stamp already needs), and no length limit is checked.
-  static std::shared_ptr<XCADMappingPrivateInstance> NewPrivateInstance(
-      VRNUnicodeString&& xcad_id, VRNUnicodeString&& tesmo_id, VRNUnicodeString&& bare_stamp,
-      int version, VRNUnicodeString&& ref_id, VRNUnicodeString&& custom_data, bool is_local) {
-    auto instance = std::make_shared<XCADMappingPrivateInstance>();
-    Fill(*instance, std::move(xcad_id), std::move(tesmo_id), std::move(bare_stamp), version,
-         std::move(custom_data), is_local);
-    instance->ref_id_ = std::move(ref_id);
-    return instance;
-  }
-  /// A new private reference, as NewPrivateInstance.
-  static std::shared_ptr<XCADMappingPrivateReference> NewPrivateReference(
-      VRNUnicodeString&& xcad_id, VRNUnicodeString&& tesmo_id, VRNUnicodeString&& bare_stamp,
-      int version, VRNUnicodeString&& custom_data, bool is_local) {
-    auto reference = std::make_shared<XCADMappingPrivateReference>();
-    Fill(*reference, std::move(xcad_id), std::move(tesmo_id), std::move(bare_stamp), version,
-         std::move(custom_data), is_local);
-    return reference;
-  }
+
+  /// A new private instance holding copies of `texts` in one allocation with the object: the
+  /// stamp is stored as the bare stamp it is, with its version (no prefix is looked for, as a
+  /// reader that has classified the stamp already needs), and no length limit is checked.
+  /// Throws std::bad_alloc when out of memory, std::length_error past 4 GiB of texts.
+  static std::shared_ptr<XCADMappingPrivateInstance> NewPrivateInstance(const EntryTexts& texts);
+  /// A new private reference, as NewPrivateInstance (`texts.ref_id` is not used).
+  static std::shared_ptr<XCADMappingPrivateReference> NewPrivateReference(const EntryTexts& texts);
+  /// New private objects as the value constructors make them (the stamp split from its version
+  /// prefix when it carries one, else kept as it is with version 3), in one allocation.
+  static std::shared_ptr<XCADMappingPrivateInstance> NewValueInstance(
+      const VRNUnicodeString& xcad_id, const VRNUnicodeString& tesmo_id,
+      const VRNUnicodeString& stamp, const VRNUnicodeString& ref_id,
+      const VRNUnicodeString& custom_data, bool is_local);
+  static std::shared_ptr<XCADMappingPrivateReference> NewValueReference(
+      const VRNUnicodeString& xcad_id, const VRNUnicodeString& tesmo_id,
+      const VRNUnicodeString& stamp, const VRNUnicodeString& custom_data, bool is_local);
   /// Handles on new private objects, as NewPrivateInstance and NewPrivateReference.
-  static XCADMappingInstance NewInstance(VRNUnicodeString&& xcad_id, VRNUnicodeString&& tesmo_id,
-                                         VRNUnicodeString&& bare_stamp, int version,
-                                         VRNUnicodeString&& ref_id, VRNUnicodeString&& custom_data,
-                                         bool is_local) {
-    return XCADMappingInstance(
-        HandleKey(),
-        NewPrivateInstance(std::move(xcad_id), std::move(tesmo_id), std::move(bare_stamp), version,
-                           std::move(ref_id), std::move(custom_data), is_local));
+  static XCADMappingInstance NewInstance(const EntryTexts& texts) {
+    return XCADMappingInstance(HandleKey(), NewPrivateInstance(texts));
   }
-  static XCADMappingReference NewReference(VRNUnicodeString&& xcad_id, VRNUnicodeString&& tesmo_id,
-                                           VRNUnicodeString&& bare_stamp, int version,
-                                           VRNUnicodeString&& custom_data, bool is_local) {
-    return XCADMappingReference(
-        HandleKey(),
-        NewPrivateReference(std::move(xcad_id), std::move(tesmo_id), std::move(bare_stamp), version,
-                            std::move(custom_data), is_local));
+  static XCADMappingReference NewReference(const EntryTexts& texts) {
+    return XCADMappingReference(HandleKey(), NewPrivateReference(texts));
   }
 
   /// Appends a handle on `instance` (not null) to `list`, taking the pointer over: no count
@@ -95,18 +90,6 @@ struct FieldAccess {
   /// The private reference of a reference handle, which always points to one.
   static XCADMappingPrivateReference& Reference(const XCADMappingReference& handle) {
     return static_cast<XCADMappingPrivateReference&>(*handle.private_);
-  }
-
- private:
-  static void Fill(XCADMappingPrivateObject& o, VRNUnicodeString&& xcad_id,
-                   VRNUnicodeString&& tesmo_id, VRNUnicodeString&& bare_stamp, int version,
-                   VRNUnicodeString&& custom_data, bool is_local) {
-    o.xcad_id_ = std::move(xcad_id);
-    o.tesmo_id_ = std::move(tesmo_id);
-    o.xs_stamp_ = std::move(bare_stamp);
-    o.custom_data_ = std::move(custom_data);
-    o.is_local_ = is_local;
-    o.xss_version_ = version;
   }
 };
 

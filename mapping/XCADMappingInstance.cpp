@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "XCADMappingFieldsInternal.h"
 #include "XCADMappingPLMIdInternal.h"
 
 XCADMappingInstance::XCADMappingInstance()
@@ -11,9 +12,8 @@ XCADMappingInstance::XCADMappingInstance()
 XCADMappingInstance::XCADMappingInstance(VRNUnicodeString xcad_id, VRNUnicodeString tesmo_id,
                                          VRNUnicodeString stamp, VRNUnicodeString ref_id,
                                          VRNUnicodeString custom_data, bool is_local)
-    : XCADMappingObject(std::make_shared<XCADMappingPrivateInstance>(
-          std::move(xcad_id), std::move(tesmo_id), std::move(stamp), std::move(ref_id),
-          std::move(custom_data), is_local)) {}
+    : XCADMappingObject(xcad::mapping::FieldAccess::NewValueInstance(
+          xcad_id, tesmo_id, stamp, ref_id, custom_data, is_local)) {}
 
 XCADMappingInstance::XCADMappingInstance(VRNUnicodeString xcad_id, VRNPLMID_Simple plm_id,
                                          VRNUnicodeString stamp, VRNUnicodeString ref_id,

@@ -21,19 +21,21 @@ class XCAD_EXPORT XCADMappingPrivateInstance : public XCADMappingPrivateObject {
                              VRNUnicodeString stamp, VRNUnicodeString ref_id,
                              VRNUnicodeString custom_data, bool is_local);
 
+  /// The texts and flags of `texts`, `RefID` included (see XCADMappingPrivateObject).
+  XCADMappingPrivateInstance(xcad::mapping::EntryKey key, const xcad::mapping::EntryTexts& texts);
+
   XCADMappingPrivateInstance(const XCADMappingPrivateInstance&) = default;
   XCADMappingPrivateInstance(XCADMappingPrivateInstance&&) noexcept = default;
-  XCADMappingPrivateInstance& operator=(const XCADMappingPrivateInstance&) = default;
-  XCADMappingPrivateInstance& operator=(XCADMappingPrivateInstance&&) noexcept = default;
+  /// Copies every field of `other`, `RefID` included.
+  XCADMappingPrivateInstance& operator=(const XCADMappingPrivateInstance& other);
+  XCADMappingPrivateInstance& operator=(XCADMappingPrivateInstance&& other) noexcept;
   ~XCADMappingPrivateInstance() override;
 
   /// The reference identifier.
-  VRNUnicodeString GetRefID() const { return ref_id_; }
+  VRNUnicodeString GetRefID() const { return VRNUnicodeString(Text(kRefIDText)); }
   /// Stores the reference identifier unchanged.
   XCADMappingPrivateInstance& SetRefID(const VRNUnicodeString& ref_id);
 
  private:
   friend struct xcad::mapping::FieldAccess;
-
-  VRNUnicodeString ref_id_;
 };

@@ -14,6 +14,10 @@ XCADMappingPrivateReference::XCADMappingPrivateReference(VRNUnicodeString xcad_i
     : XCADMappingPrivateObject(std::move(xcad_id), std::move(tesmo_id), std::move(stamp),
                                std::move(custom_data), is_local) {}
 
+XCADMappingPrivateReference::XCADMappingPrivateReference(xcad::mapping::EntryKey key,
+                                                         const xcad::mapping::EntryTexts& texts)
+    : XCADMappingPrivateObject(key, texts) {}
+
 XCADMappingPrivateReference::~XCADMappingPrivateReference() = default;
 
 HRESULT XCADMappingPrivateReference::AddInstance(XCADMappingInstance instance) {

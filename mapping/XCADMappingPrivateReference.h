@@ -31,6 +31,9 @@ class XCAD_EXPORT XCADMappingPrivateReference : public XCADMappingPrivateObject 
   XCADMappingPrivateReference(VRNUnicodeString xcad_id, VRNUnicodeString tesmo_id,
                               VRNUnicodeString stamp, VRNUnicodeString custom_data, bool is_local);
 
+  /// The texts and flags of `texts` (see XCADMappingPrivateObject); no instances.
+  XCADMappingPrivateReference(xcad::mapping::EntryKey key, const xcad::mapping::EntryTexts& texts);
+
   XCADMappingPrivateReference(const XCADMappingPrivateReference&) = default;
   XCADMappingPrivateReference(XCADMappingPrivateReference&&) noexcept = default;
   XCADMappingPrivateReference& operator=(const XCADMappingPrivateReference&) = default;

@@ -1,6 +1,7 @@
 #include "XCADMappingPrivateTable.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "XCADMappingFieldsInternal.h"
@@ -15,8 +16,9 @@ using xcad::mapping::FieldAccess;
 template <typename Field>
 const XCADMappingReference* FindReference(const XCADMappingReferenceList& references,
                                           const VRNUnicodeString& id, Field field) {
+  const std::string_view wanted = id.Utf8();
   for (const XCADMappingReference& listed : references) {
-    if (field(FieldAccess::Object(listed)) == id) return &listed;
+    if (field(FieldAccess::Object(listed)) == wanted) return &listed;
   }
   return nullptr;
 }
@@ -26,9 +28,10 @@ const XCADMappingReference* FindReference(const XCADMappingReferenceList& refere
 template <typename Field>
 const XCADMappingInstance* FindInstance(const XCADMappingReferenceList& references,
                                         const VRNUnicodeString& id, Field field) {
+  const std::string_view wanted = id.Utf8();
   for (const XCADMappingReference& listed : references) {
     for (const XCADMappingInstance& candidate : FieldAccess::Reference(listed).GetInstances()) {
-      if (field(FieldAccess::Object(candidate)) == id) return &candidate;
+      if (field(FieldAccess::Object(candidate)) == wanted) return &candidate;
     }
   }
   return nullptr;
@@ -43,12 +46,8 @@ HRESULT CopyFound(const Item* found, Item& out) {
   return S_OK;
 }
 
-const VRNUnicodeString& XCADIDOf(const XCADMappingPrivateObject& o) {
-  return FieldAccess::XCADID(o);
-}
-const VRNUnicodeString& TesmoIDOf(const XCADMappingPrivateObject& o) {
-  return FieldAccess::TesmoID(o);
-}
+std::string_view XCADIDOf(const XCADMappingPrivateObject& o) { return FieldAccess::XCADID(o); }
+std::string_view TesmoIDOf(const XCADMappingPrivateObject& o) { return FieldAccess::TesmoID(o); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "XCADMappingFieldsInternal.h"
 #include "XCADMappingPLMIdInternal.h"
 
 XCADMappingReference::XCADMappingReference()
@@ -11,9 +12,8 @@ XCADMappingReference::XCADMappingReference()
 XCADMappingReference::XCADMappingReference(VRNUnicodeString xcad_id, VRNUnicodeString tesmo_id,
                                            VRNUnicodeString stamp, VRNUnicodeString custom_data,
                                            bool is_local)
-    : XCADMappingObject(std::make_shared<XCADMappingPrivateReference>(
-          std::move(xcad_id), std::move(tesmo_id), std::move(stamp), std::move(custom_data),
-          is_local)) {}
+    : XCADMappingObject(xcad::mapping::FieldAccess::NewValueReference(xcad_id, tesmo_id, stamp,
+                                                                      custom_data, is_local)) {}
 
 XCADMappingReference::XCADMappingReference(VRNUnicodeString xcad_id, VRNPLMID_Simple plm_id,
                                            VRNUnicodeString stamp, VRNUnicodeString custom_data,

@@ -67,24 +67,32 @@ std::string_view WithoutStampPrefix(std::string_view text) {
 }
 
 int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool is_set,
-                      VRNUnicodeString& stamp) {
+                      std::string_view& bare, VRNUnicodeString& storage) {
   if (ce_stamp.empty() && stored.empty()) return -1;
   if (stored.empty()) {
-    stamp = DerivedStamp(ce_stamp);
+    storage = DerivedStamp(ce_stamp);
+    bare = storage.Utf8();
     return 0;
   }
-  std::string_view bare;
-  const int version = SplitVersion(stored, bare);
+  std::string_view split;
+  const int version = SplitVersion(stored, split);
   if (version >= 0) {
-    stamp = VRNUnicodeString(bare);
+    bare = split;
     return version;
   }
   // An unversioned stamp, as older mapping texts hold: version 0 when it is the CE-derived
   // one, else 2 or 1 by "IsSetXSS".
-  VRNUnicodeString whole(stored);
-  const int answer = whole == DerivedStamp(ce_stamp) ? 0 : (is_set ? 2 : 1);
-  stamp = std::move(whole);
-  return answer;
+  bare = stored;
+  return stored == std::string_view(DerivedStamp(ce_stamp).Utf8()) ? 0 : (is_set ? 2 : 1);
+}
+
+int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool is_set,
+                      VRNUnicodeString& stamp) {
+  std::string_view bare;
+  VRNUnicodeString storage;
+  const int version = ClassifyNodeStamp(ce_stamp, stored, is_set, bare, storage);
+  if (version >= 0) stamp = VRNUnicodeString(bare);
+  return version;
 }
 
 }  // namespace xcad::stamps

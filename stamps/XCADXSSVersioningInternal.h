@@ -19,6 +19,11 @@ namespace xcad::stamps {
 int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool is_set,
                       VRNUnicodeString& stamp);
 
+/// As above, without copying what it can view: `bare` is set to the bare stamp, which views
+/// `stored` or, for a CE-derived stamp, `storage`.
+int ClassifyNodeStamp(std::string_view ce_stamp, std::string_view stored, bool is_set,
+                      std::string_view& bare, VRNUnicodeString& storage);
+
 /// `text` without the one versioned or CE-derived prefix it begins with, or `text` itself when
 /// it begins with none: what a stamp setter stores of a text it is given.
 std::string_view WithoutStampPrefix(std::string_view text);

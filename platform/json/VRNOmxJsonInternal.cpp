@@ -539,7 +539,7 @@ std::string Serialize(const Value& value, bool pretty, std::size_t reserve) {
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void AppendValidString(const std::string& text, CompactWriter& out) {
+void AppendValidString(std::string_view text, CompactWriter& out) {
   const std::size_t start = out.Size();
   if (out.String(text) && !IsValidUtf8(text.data(), text.size())) {
     out.Truncate(start);
@@ -547,7 +547,7 @@ void AppendValidString(const std::string& text, CompactWriter& out) {
   }
 }
 
-std::string ValidUtf8(const std::string& text) {
+std::string ValidUtf8(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = at + text.size();
   std::string repaired;

@@ -219,12 +219,12 @@ Value MakeStringInternal(const std::string& text, Allocator& allocator);
 /// Compact (or indented) JSON text of `value`, with `reserve` bytes reserved up front.
 std::string Serialize(const Value& value, bool pretty, std::size_t reserve);
 /// `text` with every byte sequence that is not valid UTF-8 replaced by U+FFFD.
-std::string ValidUtf8(const std::string& text);
+std::string ValidUtf8(std::string_view text);
 /// True when the `length` bytes at `text` are valid UTF-8.
 bool IsValidUtf8(const char* text, std::size_t length);
 /// Appends the string literal of `text` to `out`, repaired first (as ValidUtf8) when it is not
 /// valid UTF-8, as the JSON model stores texts: what is written is always valid JSON.
-void AppendValidString(const std::string& text, CompactWriter& out);
+void AppendValidString(std::string_view text, CompactWriter& out);
 /// What one pass over a JSON text finds, reading ASCII eight bytes at a time and nothing past
 /// the end.
 struct TextScan {

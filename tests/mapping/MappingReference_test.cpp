@@ -185,8 +185,8 @@ TEST(MappingPLMIdTest, TesmoIdFromPLMIdentifier) {
 TEST(MappingConstructionPath, StoresTheGivenFieldsWithoutDerivingTheVersion) {
   using xcad::mapping::FieldAccess;
   const std::string long_data(300, 'd');
-  XCADMappingInstance instance = FieldAccess::NewInstance(
-      "X", "T", "V5:ABC", 1, "R", VRNUnicodeString(long_data.c_str()), true);
+  XCADMappingInstance instance =
+      FieldAccess::NewInstance({"X", "T", "V5:ABC", long_data, "R", 1, true});
   EXPECT_EQ(instance.GetXCADID(), "X");
   EXPECT_EQ(instance.GetTesmoID(), "T");
   EXPECT_EQ(instance.GetRefID(), "R");
@@ -195,10 +195,83 @@ TEST(MappingConstructionPath, StoresTheGivenFieldsWithoutDerivingTheVersion) {
   EXPECT_EQ(FieldAccess::XSStamp(FieldAccess::Instance(instance)), "V5:ABC");
   EXPECT_EQ(FieldAccess::Instance(instance).GetXSSVersion(), 1);
 
-  XCADMappingReference reference = FieldAccess::NewReference("RX", "RT", "", 0, "null", false);
+  XCADMappingReference reference =
+      FieldAccess::NewReference({"RX", "RT", "", "null", "ignored", 0, false});
+  EXPECT_EQ(FieldAccess::RefID(FieldAccess::Instance(instance)), "R");
   EXPECT_EQ(reference.GetXCADID(), "RX");
   EXPECT_EQ(FieldAccess::Reference(reference).GetXSSVersion(), 0);
   EXPECT_FALSE(reference.GetIsLocal());
   EXPECT_EQ(reference.AddInstance(instance), S_OK);
   EXPECT_EQ(reference.GetInstances().size(), 1u);
+}
+
+// Entries built by the construction path hold their texts in their own allocation: a setter
+// that changes one text, to any length, leaves the other texts as they were, and every handle
+// sharing the entry sees the change.
+TEST(MappingConstructionPath, SettersChangeOneTextAndKeepTheOthers) {
+  using xcad::mapping::FieldAccess;
+  struct Case {
+    const char* field;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"xcad", "a much longer identifier than before"},
+      {"xcad", "X"},
+      {"xcad", ""},
+      {"tesmo", "T2"},
+      {"tesmo", "PLM:prd:1000000-A.1 longer"},
+      {"stamp", "V2:NEWSTAMP"},
+      {"stamp", "SAME44"},
+      {"ref", ""},
+      {"ref", "reference-2"},
+      {"custom", "custom \"data\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+    XCADMappingInstance instance =
+        FieldAccess::NewInstance({"X1", "T1", "STAMP1", "custom", "R1", 3, true});
+    const XCADMappingInstance shared(instance);
+    const std::string field = c.field;
+    if (field == "xcad") instance.SetXCADID(c.value);
+    if (field == "tesmo") instance.SetTesmoID(c.value);
+    if (field == "stamp") instance.SetXSStamp(c.value);
+    if (field == "ref") instance.SetRefID(c.value);
+    if (field == "custom") instance.SetCustomData(c.value);
+    const std::string bare = field == "stamp" && c.value[0] == 'V' ? c.value + 3 : c.value;
+    EXPECT_EQ(shared.GetXCADID(), field == "xcad" ? c.value : "X1");
+    EXPECT_EQ(shared.GetTesmoID(), field == "tesmo" ? c.value : "T1");
+    EXPECT_EQ(XCADPrivateAccess::GetPrivate(shared)->GetXSStamp(),
+              field == "stamp" ? bare.c_str() : "STAMP1");
+    EXPECT_EQ(shared.GetRefID(), field == "ref" ? c.value : "R1");
+    EXPECT_EQ(shared.GetCustomData(), field == "custom" ? c.value : "custom");
+    EXPECT_TRUE(shared.GetIsLocal());
+    EXPECT_EQ(XCADPrivateAccess::GetPrivate(shared)->GetXSSVersion(),
+              field == "stamp" && c.value[0] == 'V' ? 2 : 3);
+  }
+}
+
+// Copies of an entry are deep, whichever allocation holds the source's texts; assignment
+// through the object part copies the object fields and keeps the instance's RefID.
+TEST(MappingConstructionPath, CopiesAreDeepAndObjectAssignmentKeepsRefId) {
+  using xcad::mapping::FieldAccess;
+  XCADMappingInstance read = FieldAccess::NewInstance({"X1", "T1", "S1", "C1", "R1", 2, true});
+  XCADMappingPrivateInstance copy = FieldAccess::Instance(read);
+  XCADMappingPrivateInstance moved(std::move(XCADMappingPrivateInstance(copy)));
+  read.SetXCADID("changed after the copies");
+  EXPECT_EQ(copy.GetXCADID(), "X1");
+  EXPECT_EQ(moved.GetXCADID(), "X1");
+  EXPECT_EQ(moved.GetRefID(), "R1");
+  EXPECT_EQ(moved.GetXSSVersion(), 2);
+
+  XCADMappingPrivateInstance target("X2", "T2", "V1:S2", "R2", "C2", false);
+  static_cast<XCADMappingPrivateObject&>(target) = copy;
+  EXPECT_EQ(target.GetXCADID(), "X1");
+  EXPECT_EQ(target.GetXSStamp(), "S1");
+  EXPECT_EQ(target.GetCustomData(), "C1");
+  EXPECT_EQ(target.GetRefID(), "R2");
+  target = copy;
+  EXPECT_EQ(target.GetRefID(), "R1");
+  target = target;  // NOLINT: self-assignment keeps every field
+  EXPECT_EQ(target.GetTesmoID(), "T1");
+  EXPECT_EQ(target.GetRefID(), "R1");
 }

@@ -132,53 +132,49 @@ TEST_F(StampTest, ValueTextsOfEveryKind) {
 
 // Reals are written as "%.1f" writes them, for every magnitude and the halfway cases.
 TEST_F(StampTest, RealsAreWrittenAsPrintfWritesThem) {
-  constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  const double values[] = {0.0,
-                           -0.0,
-                           0.05,
-                           0.15,
-                           0.25,
-                           -0.25,
-                           0.95,
-                           1e-300,
-                           1e15,
-                           1e16,
-                           1e22,
-                           1.5e300,
-                           -1.7e308,
-                           123456.789,
-                           2.675,
-                           -2.675,
-                           9.95,
-                           99.95,
-                           1.0 / 3,
-                           4.35,
-                           -1e-5,
-                           -0.04,
-                           -0.05,
-                           0.45,
-                           0.75,
-                           1e18,
-                           -1e19,
-                           kInfinity,
-                           -kInfinity,
-                           kNaN,
-                           -kNaN,
-                           std::numeric_limits<double>::max(),
-                           std::numeric_limits<double>::denorm_min(),
-                           -std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::min(),
-                           std::ldexp(1.0, 53) + 2,
-                           std::ldexp(1.0, 63),
-                           std::nextafter(std::ldexp(1.0, 63), 0.0),
-                           -std::nextafter(std::ldexp(1.0, 63), 0.0)};
+  const double values[] = {0.0,    -0.0,   0.05, 0.15,  0.25,    -0.25,    0.95,
+                           1e-300, 1e15,   1e16, 1e22,  1.5e300, -1.7e308, 123456.789,
+                           2.675,  -2.675, 9.95, 99.95, 1.0 / 3, 4.35,     -1e-5};
   for (const double value : values) {
     char expected[512];
     std::snprintf(expected, sizeof expected, "P:SET:%.1f", value);
     EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", value)}}), DigestBase64(expected))
         << expected;
   }
+}
+
+// The extremes: small negatives that round to zero, the limits of the integer range, the
+// largest and smallest doubles, infinities and NaN.
+TEST_F(StampTest, RealExtremesAreWrittenAsPrintfWritesThem) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double two_to_63 = std::ldexp(1.0, 63);
+  const double values[] = {-0.04,
+                           -0.05,
+                           0.45,
+                           0.75,
+                           1e18,
+                           -1e19,
+                           std::ldexp(1.0, 53) + 2,
+                           two_to_63,
+                           std::nextafter(two_to_63, 0.0),
+                           -std::nextafter(two_to_63, 0.0),
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min(),
+                           -std::numeric_limits<double>::denorm_min(),
+                           kInfinity,
+                           -kInfinity,
+                           kNaN};
+  for (const double value : values) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "P:SET:%.1f", value);
+    EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", value)}}), DigestBase64(expected))
+        << expected;
+  }
+  // A NaN whose sign bit is set keeps its sign, as the C library of Linux writes it (the printf
+  // of some hosts drops it), so that every host gives the same stamp.
+  EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", -kNaN)}}), DigestBase64("P:SET:-nan"));
 }
 
 // Reals of every binary exponent, and the numbers closest to each halfway point between two

@@ -39,11 +39,12 @@ class XCAD_EXPORT XCADSynchroStampServices {
                                          std::list<VRNUnicodeString> names,
                                          VRNUnicodeString& stamp);
 
-  /// The bare stamp of the named parameters of `parameters`; no type test is made. Refuses
-  /// (E_FAIL) when generation is off or a parameter is null. Digest and Base64 failures are
-  /// passed on.
-  static HRESULT ComputeXCADSynchroStamp(std::map<VRNUnicodeString, VRNICkeParm_var> parameters,
-                                         VRNUnicodeString& stamp);
+  /// The bare stamp of the named parameters of `parameters` (each entry named by its key); no
+  /// type test is made. The map is read in place: neither it nor its parameters are copied or
+  /// changed. Refuses (E_FAIL) when generation is off or a parameter is null. Digest and Base64
+  /// failures are passed on.
+  static HRESULT ComputeXCADSynchroStamp(
+      const std::map<VRNUnicodeString, VRNICkeParm_var>& parameters, VRNUnicodeString& stamp);
 
   /// The CE-derived stamp of `ce_stamp`: "V0XSS:" and the Base64 digest of "cestamp" followed
   /// by the whole CE stamp text. Digest and Base64 failures are passed on.
@@ -64,7 +65,8 @@ class XCAD_EXPORT XCADSynchroStampServices {
   // when the object has no knowledge object, reading fails, or a parameter read is null.
   static bool BuildAttrStamp(const VRNBaseUnknown_var& object, std::list<VRNUnicodeString> names,
                              VRNUnicodeString& text);
-  // One stamp entry for `name` and `parameter`; `position` does not change the entry.
+  // One stamp entry for `name` and `parameter` (a null parameter reads as not set); `position`
+  // does not change the entry.
   static VRNUnicodeString AddToStamp(const VRNUnicodeString& name, const VRNICkeParm_var& parameter,
                                      int position);
   // The Base64 digest of the whole UTF-8 form of `text`, into `stamp` on success.

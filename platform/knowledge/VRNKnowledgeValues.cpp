@@ -2,9 +2,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "KnowledgeBorrowInternal.h"
 #include "StatusBoundaryInternal.h"
 #include "VRNCkeGlobalFunctions.h"
 #include "VRNCkeObjectAttrReadServices.h"
@@ -139,6 +141,17 @@ class KnowledgeValue final : public VRNIValue {
   // Gives a list value its (still unset) list object.
   void InitList(VRNBaseUnknown_var list) { object_ = std::move(list); }
 
+  // The value's state and content, borrowed (see BorrowedParm).
+  void Borrow(xcad::knowledge::BorrowedParm& out) const {
+    out.value = this;
+    out.set = set_;
+    out.kind = kind_;
+    out.text = kind_ == Kind::kString ? &text_ : nullptr;
+    out.integer = integer_;
+    out.real = real_;
+    out.boolean = boolean_;
+  }
+
  private:
   static int TruncateToInt(double number) {
     if (std::isnan(number)) return 0;
@@ -238,8 +251,13 @@ class KnowledgeList final : public VRNIList {
 
 class KnowledgeParm final : public VRNICkeParm {
  public:
-  KnowledgeParm(VRNUnicodeString name, VRNIType_var type, VRNIValue_var value)
-      : name_(std::move(name)), type_(std::move(type)), value_(std::move(value)) {}
+  // `content` is the value object that `value` holds.
+  KnowledgeParm(VRNUnicodeString name, VRNIType_var type, VRNIValue_var value,
+                const KnowledgeValue* content)
+      : name_(std::move(name)),
+        type_(std::move(type)),
+        value_(std::move(value)),
+        content_(content) {}
 
   VRNUnicodeString Name() const override { return name_; }
   VRNIType_var Type() const override { return type_; }
@@ -258,10 +276,17 @@ class KnowledgeParm final : public VRNICkeParm {
   }
   using VRNICkeParm::QueryInterface;
 
+  // The parameter's type and value, borrowed (see BorrowedParm).
+  void Borrow(xcad::knowledge::BorrowedParm& out) const {
+    out.type = type_.get();
+    content_->Borrow(out);
+  }
+
  private:
   const VRNUnicodeString name_;
   const VRNIType_var type_;
-  const VRNIValue_var value_;  // never null
+  const VRNIValue_var value_;            // never null
+  const KnowledgeValue* const content_;  // what value_ holds
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -356,7 +381,7 @@ VRNICkeParm_var MakeParm(const VRNUnicodeString& name, const VRNIType_var& type,
   if (value->GetKind() == VRNIValue::Kind::kList) {
     value->InitList(VRNBaseUnknown_var::Adopt(new KnowledgeList()));
   }
-  VRNICkeParm_var parm = VRNICkeParm_var::Adopt(new KnowledgeParm(name, type, value_handle));
+  VRNICkeParm_var parm = VRNICkeParm_var::Adopt(new KnowledgeParm(name, type, value_handle, value));
   if (value_out != nullptr) *value_out = value;
   return parm;
 }
@@ -482,6 +507,16 @@ VRNICkeVolatileFactory_var VRNCkeGlobalFunctions::GetVolatileFactory() {
   // that handles taken during static destruction stay valid.
   static VRNICkeVolatileFactory* const factory = new VRNICkeVolatileFactory();
   return VRNICkeVolatileFactory_var(factory);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Borrowed reads
+
+bool xcad::knowledge::BorrowParm(const VRNICkeParm& parameter, BorrowedParm& out) noexcept {
+  // The class is final, so comparing the dynamic type is enough (and cheaper than a cast).
+  if (typeid(parameter) != typeid(KnowledgeParm)) return false;
+  static_cast<const KnowledgeParm&>(parameter).Borrow(out);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

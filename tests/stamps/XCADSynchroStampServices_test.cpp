@@ -4,24 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "StampTestSupport.h"
 #include "TestSupport.h"
 #include "VRNIInstance.h"
 #include "VRNIList.h"
 #include "VRNListValVRNICkeParm_var.h"
+#include "XCADLogger.h"
 
 namespace {
 
 using xcad::test::DigestBase64;
 using xcad::test::MakeObject;
 using ParmMap = std::map<VRNUnicodeString, VRNICkeParm_var>;
+
+constexpr double kHuge = std::numeric_limits<double>::max();
 
 class StampTest : public ::testing::Test {
  protected:
@@ -134,6 +140,63 @@ TEST_F(StampTest, RealsAreWrittenAsPrintfWritesThem) {
     std::snprintf(expected, sizeof expected, "P:SET:%.1f", value);
     EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", value)}}), DigestBase64(expected))
         << expected;
+  }
+}
+
+// The extremes: small negatives that round to zero, the limits of the integer range, the
+// largest and smallest doubles, infinities and NaN.
+TEST_F(StampTest, RealExtremesAreWrittenAsPrintfWritesThem) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double two_to_63 = std::ldexp(1.0, 63);
+  const double values[] = {-0.04,
+                           -0.05,
+                           0.45,
+                           0.75,
+                           1e18,
+                           -1e19,
+                           std::ldexp(1.0, 53) + 2,
+                           two_to_63,
+                           std::nextafter(two_to_63, 0.0),
+                           -std::nextafter(two_to_63, 0.0),
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min(),
+                           -std::numeric_limits<double>::denorm_min(),
+                           kInfinity,
+                           -kInfinity,
+                           kNaN};
+  for (const double value : values) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "P:SET:%.1f", value);
+    EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", value)}}), DigestBase64(expected))
+        << expected;
+  }
+  // A NaN whose sign bit is set keeps its sign, as the C library of Linux writes it (the printf
+  // of some hosts drops it), so that every host gives the same stamp.
+  EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", -kNaN)}}), DigestBase64("P:SET:-nan"));
+}
+
+// Reals of every binary exponent, and the numbers closest to each halfway point between two
+// one-decimal texts, against "%.1f".
+TEST_F(StampTest, RealsNearRoundingBoundariesAreWrittenAsPrintfWritesThem) {
+  std::vector<double> values;
+  std::uint64_t seed = 0x9E3779B97F4A7C15u;
+  for (int exponent = -70; exponent <= 70; exponent += 3) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const double mantissa = static_cast<double>(seed >> 11);  // 53 bits
+    values.push_back(std::ldexp(mantissa, exponent - 53));
+  }
+  for (int k = -41; k <= 401; k += 2) {  // k / 20: halfway between tenths
+    const double halfway = k / 20.0;
+    values.insert(values.end(), {halfway, std::nextafter(halfway, -kHuge),
+                                 std::nextafter(halfway, kHuge), k / 4.0});
+  }
+  for (const double value : values) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "P:SET:%.1f", value);
+    EXPECT_EQ(MapStamp({{"P", factory->CreateReal("P", value)}}), DigestBase64(expected))
+        << expected << " (" << std::hexfloat << value << ")";
   }
 }
 
@@ -300,6 +363,72 @@ TEST_F(StampTest, ReferenceCountsAreBalanced) {
   ASSERT_EQ(XCADSynchroStampServices::ComputeXCADSynchroStamp(ParmMap{{"A", a}}, stamp), S_OK);
   EXPECT_EQ(object->RefCount(), object_refs);
   EXPECT_EQ(a->RefCount(), parm_refs);
+}
+
+// A parameter of a host's own making: each read of its type and value is made afresh from a
+// template parameter, so that the caller's handle is the only reference to what it reads.
+class HostParm final : public VRNICkeParm {
+ public:
+  explicit HostParm(std::function<VRNICkeParm_var()> make) : make_(std::move(make)) {}
+  VRNUnicodeString Name() const override { return make_()->Name(); }
+  VRNIType_var Type() const override { return make_()->Type(); }
+  VRNIValue_var Value() const override { return make_()->Value(); }
+  VRNCke::Boolean IsSet() const override { return make_()->IsSet(); }
+  void SetUnset() override {}
+
+ private:
+  std::function<VRNICkeParm_var()> make_;
+};
+
+TEST_F(StampTest, ParametersOfAHostsMakingAreStampedAsThePlatformsOwn) {
+  const std::function<VRNICkeParm_var()> makers[] = {
+      [&] { return factory->CreateString("P", "a text longer than a short string"); },
+      [&] { return factory->CreateReal("P", 2.25); },
+      [&] { return factory->CreateInteger("P", -3); },
+      [&] { return Unset(factory->CreateBoolean("P", true)); },
+      [&] {
+        VRNListValVRNICkeParm_var items;
+        items.Append(factory->CreateString("i", "x"));
+        items.Append(factory->CreateString("i", "y"));
+        return factory->CreateList("P", items);
+      },
+  };
+  for (const auto& make : makers) {
+    const VRNICkeParm_var own = make();
+    VRNListValVRNICkeParm_var items;
+    items.Append(VRNICkeParm_var::Adopt(new HostParm(make)));
+    const VRNICkeParm_var list_of_host = factory->CreateList("P", items);
+    const VRNUnicodeString expected = MapStamp({{"P", own}});
+    EXPECT_EQ(MapStamp({{"P", VRNICkeParm_var::Adopt(new HostParm(make))}}), expected)
+        << expected.Utf8();
+    // As the item of a list, a host's parameter is read the same way.
+    VRNListValVRNICkeParm_var own_items;
+    own_items.Append(own);
+    EXPECT_EQ(MapStamp({{"P", list_of_host}}),
+              MapStamp({{"P", factory->CreateList("P", own_items)}}))
+        << expected.Utf8();
+  }
+}
+
+// A log sink that computes a stamp of its own while the first is being computed: each call
+// keeps its own text.
+TEST_F(StampTest, AStampComputedFromALogSinkLeavesTheOuterStampIntact) {
+  struct Context {
+    VRNICkeParm_var inner;
+    VRNUnicodeString inner_stamp;
+  } context{factory->CreateString("Inner", "inner value"), VRNUnicodeString()};
+  const auto sink = [](void* data, const VRNUnicodeString&, const VRNUnicodeString&) {
+    auto* c = static_cast<Context*>(data);
+    XCADSynchroStampServices::ComputeXCADSynchroStamp(ParmMap{{"Inner", c->inner}}, c->inner_stamp);
+  };
+  XCADLogger::SetSink(sink, &context);
+  VRNUnicodeString stamp;
+  const HRESULT status = XCADSynchroStampServices::ComputeXCADSynchroStamp(
+      ParmMap{{"Outer", factory->CreateInteger("Outer", 5)}}, stamp);
+  XCADLogger::SetSink(nullptr, nullptr);
+  EXPECT_EQ(status, S_OK);
+  EXPECT_EQ(stamp, DigestBase64("Outer:SET:5"));
+  EXPECT_EQ(context.inner_stamp, DigestBase64("Inner:SET:inner value"));
 }
 
 }  // namespace

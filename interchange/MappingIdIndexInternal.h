@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "XCADPrefetchConfig.h"
+
 namespace xcad::interchange {
 
 /// An open-addressing hash set of the texts of numbered entries. A slot holds only the text's
@@ -43,6 +45,10 @@ class IdSet {
   /// The tag held by the first slot a text of tag `tag` is looked for in (0 when free): reading
   /// it for two sets before searching either lets both slots come from memory at once.
   std::uint32_t FirstSlotTag(std::uint32_t tag) const { return slots_[tag & mask_].tag; }
+  /// Asks for the first slot of tag `tag` to be brought into the cache, for a Find to come.
+  void Prefetch(std::uint32_t tag) const {
+    if (!slots_.empty()) xcad::system::PrefetchForRead(&slots_[tag & mask_]);
+  }
   /// The position of that first slot, for a text not in the set when the slot is free.
   Position FirstPosition(std::uint32_t tag) const { return Position{tag & mask_, tag, false}; }
 
@@ -117,6 +123,12 @@ class PairIndex {
   void Insert(std::uint32_t entry) {
     xcad_ids_.Insert(entries_.XCADID(entry), entry, XCADIDs());
     tesmo_ids_.Insert(entries_.TesmoID(entry), entry, TesmoIDs());
+  }
+  /// Announces an identifier of the entry to come (`xcad` for its XCAD identifier, else its
+  /// Tesmo identifier) as soon as it is read: its slot is fetched while the rest of the entry is
+  /// parsed. Only a hint: TryInsert checks whatever it is given.
+  void Announce(std::string_view id, bool xcad) {
+    (xcad ? xcad_ids_ : tesmo_ids_).Prefetch(IdSet::Tag(id));
   }
   /// Adds entry `entry`, with these identifiers, unless one of them is in use; false when
   /// refused.

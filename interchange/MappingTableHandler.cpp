@@ -530,6 +530,15 @@ class TableHandler {
   }
 
   // A member value of a reference or instance node.
+  // Hands an identifier of the element being read to the duplicate check that will judge the
+  // element, so that what the check looks at is fetched while the rest of the element is read.
+  template <typename Check>
+  void Announce(const Fields& fields, Event::Kind kind, std::string_view text, Check* check) {
+    if (check == nullptr || kind != Event::kString) return;
+    if (slot_ == &fields.xcad_id) check->Announce(text, true);
+    if (slot_ == &fields.tesmo_id) check->Announce(text, false);
+  }
+
   void Fill(Fields& fields, Event::Kind kind, std::string_view text, bool flag) {
     FieldValue* slot = slot_;
     slot_ = nullptr;
@@ -614,6 +623,7 @@ class TableHandler {
         }
         return;
       case kReference:
+        Announce(reference_fields_, kind, text, writer_ ? &*writer_ : nullptr);
         Fill(reference_fields_, kind, text, flag);
         return;
       case kInstanceArray:
@@ -624,6 +634,7 @@ class TableHandler {
         }
         return;
       case kInstance:
+        Announce(instance_fields_, kind, text, &instance_checker_);
         Fill(instance_fields_, kind, text, flag);
         return;
       case kV6Node:
@@ -907,8 +918,8 @@ class TableHandler {
       VRNUnicodeString storage;
       const int version = StampOf(fields, stamp, storage);
       if (version < 0) return Refuse(detail_, E_FAIL, kMissing, subject + kNoStamp + ".", name);
-      auto instance = FieldAccess::NewPrivateInstance(
-          {name, tesmo_id, stamp, {}, ref_id, version, false});
+      auto instance =
+          FieldAccess::NewPrivateInstance({name, tesmo_id, stamp, {}, ref_id, version, false});
       // A refused instance is not moved from.
       if (!AppendInstance(std::move(instance), list, checker)) {
         if (detail_ == nullptr) return E_FAIL;

@@ -63,6 +63,11 @@ class InstanceChecker {
   // Forgets the list it was checking.
   void Reset() { index_.reset(); }
 
+  // An identifier of the instance being read, as soon as it is read (PairIndex::Announce).
+  void Announce(std::string_view id, bool xcad) {
+    if (index_) index_->Announce(id, xcad);
+  }
+
   // True when an instance with these identifiers may join `list` (it is then counted as
   // added); false when one of them is in use.
   bool Admit(const XCADMappingInstanceList& list, std::string_view xcad_id,
@@ -124,6 +129,9 @@ class TableWriter {
     has_root_ = has_root_ || is_root;
     return true;
   }
+
+  // An identifier of the reference being read, as soon as it is read (PairIndex::Announce).
+  void Announce(std::string_view id, bool xcad) { index_.Announce(id, xcad); }
 
   // Why Append refused `reference`, naming the reference it clashes with.
   Predicate Explain(const XCADMappingPrivateReference& reference) const;

@@ -110,6 +110,18 @@ class EnvelopeStream {
     return *cursor_++;
   }
   std::size_t Tell() const { return static_cast<std::size_t>(origin_ + (cursor_ - begin_)); }
+  /// Passes the bytes from the parser's place up to the first quote, backslash or control
+  /// character, or to the end of the piece, and returns them: the plain part of a string,
+  /// copied at once.
+  std::string_view TakePlainRun() {
+    const char* at = cursor_;
+    while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
+      ++at;
+    }
+    const std::string_view run(cursor_, static_cast<std::size_t>(at - cursor_));
+    cursor_ = at;
+    return run;
+  }
   // The output half of the concept, which a parse that is not in place never calls.
   Ch* PutBegin() { return nullptr; }
   void Put(Ch) {}

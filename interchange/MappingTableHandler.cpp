@@ -25,6 +25,20 @@
 #include "XCADPrivateAccess.h"
 #include "rapidjson/error/en.h"
 
+// The parser copies a string from a stream one character at a time, unless it has a bulk copy
+// for that kind of stream (it has them for its own string streams): this is the one for the
+// envelope's stream, which copies the plain runs of a string at once.
+template <>
+template <>
+inline void
+rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
+    ScanCopyUnescapedString(xcad::interchange::EnvelopeStream& is, StackStream<char>& os) {
+  const std::string_view run = is.TakePlainRun();
+  if (!run.empty()) {
+    std::memcpy(os.Push(static_cast<rapidjson::SizeType>(run.size())), run.data(), run.size());
+  }
+}
+
 namespace xcad::interchange::reader {
 namespace {
 

@@ -9,9 +9,12 @@
 #include <string_view>
 
 #include "InterchangeTestSupport.h"
+#include "HostTestSupport.h"
+#include "TestChildProcess.h"
 #include "TestSupport.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingReadReport.h"
+#include "VRNBaseUnknown.h"
 #include "XCADMappingTable.h"
 
 namespace xcad::test {
@@ -335,6 +338,67 @@ TEST(Envelope, TheLibraryOpensWhatStandardZlibAndBase64Make) {
   const Unwrapped opened = Open(envelope);
   EXPECT_EQ(opened.status, S_OK);
   EXPECT_EQ(opened.text, json);
+}
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+// The envelope that ReadingNeverHoldsTheWholeText hands to its child, as a file.
+constexpr char kLargeEnvelopeVariable[] = "XCAD_TEST_LARGE_ENVELOPE";
+constexpr std::size_t kLargeTextBytes = std::size_t{128} << 20;
+
+// A read of an envelope inflates its text piece by piece into the parser: a text of 128 MiB,
+// nearly all of it white space between two members, is read in a new process whose peak memory
+// grows by far less than the text (holding the text would add all of it).
+TEST(EnvelopeMemory, ReadingNeverHoldsTheWholeText) {
+  const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
+  const std::string head = Json(
+      "{'version':12,'References':[{'IsLocal':false,'TesmoId':'T1','xCADId':'X1',"
+      "'XCADSynchroStamp':'V3:QUJDREVG'}],");
+  std::string json = head;
+  json.append(kLargeTextBytes - head.size() - 12, ' ');
+  json += "\"Other\":7}";
+  const std::string envelope = Wrap(json);
+  json = std::string();
+  const std::string path = ::testing::TempDir() + "/large-envelope.txt";
+  {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(envelope.data(), 1, envelope.size(), file), envelope.size());
+    std::fclose(file);
+  }
+  SetEnv(kLargeEnvelopeVariable, path.c_str());
+  const bool passed = RunTestInChildProcess("EnvelopeMemoryChild.ReadsTheLargeEnvelope");
+  SetEnv(kLargeEnvelopeVariable, nullptr);
+  std::remove(path.c_str());
+  EXPECT_TRUE(passed);
+}
+
+// Runs in a child process started by ReadingNeverHoldsTheWholeText.
+TEST(EnvelopeMemoryChild, ReadsTheLargeEnvelope) {
+  if (!IsChildProcess()) GTEST_SKIP() << "runs only as the child of ReadingNeverHoldsTheWholeText";
+  // Without the trace, which logs the whole text.
+  const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
+  const char* path = std::getenv(kLargeEnvelopeVariable);
+  ASSERT_NE(path, nullptr);
+  std::string envelope = ReadFile(path);
+  ASSERT_FALSE(envelope.empty());
+  const std::uint64_t before = host::PeakResidentBytes();
+  if (before == 0) GTEST_SKIP() << "the host does not tell the peak memory of a process";
+  XCADMappingTable table;
+  XCADMappingReadReport report;
+  ASSERT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(std::move(envelope)),
+                                                       VRNBaseUnknown(), table, report),
+            S_OK)
+      << report.reason.Utf8();
+  EXPECT_EQ(report.references, 1);
+  EXPECT_TRUE(report.enveloped);
+  const std::uint64_t grown = host::PeakResidentBytes() - before;
+  EXPECT_LT(grown, kLargeTextBytes / 8) << "the read's peak grew by " << grown << " bytes";
+  ReportChildSuccess();
 }
 
 }  // namespace

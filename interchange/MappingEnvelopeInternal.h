@@ -4,10 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <rapidjson/rapidjson.h>
 
 #include "InflaterInternal.h"
 #include "PageMemoryInternal.h"
@@ -98,11 +101,11 @@ class EnvelopeStream {
 
   // The input stream. The text ends at its end, or where the inflate fails; a NUL byte reads
   // as the end too, as in a NUL-terminated text.
-  Ch Peek() {
+  RAPIDJSON_FORCEINLINE Ch Peek() {
     if (cursor_ == end_) Next();
     return *cursor_;
   }
-  Ch Take() {
+  RAPIDJSON_FORCEINLINE Ch Take() {
     if (cursor_ == end_) {
       Next();
       if (cursor_ == end_) return '\0';
@@ -110,11 +113,37 @@ class EnvelopeStream {
     return *cursor_++;
   }
   std::size_t Tell() const { return static_cast<std::size_t>(origin_ + (cursor_ - begin_)); }
+  /// Passes the white space from the parser's place on, across pieces.
+  void SkipWhitespace() {
+    for (;;) {
+      while (cursor_ != end_ &&
+             (*cursor_ == ' ' || *cursor_ == '\n' || *cursor_ == '\r' || *cursor_ == '\t')) {
+        ++cursor_;
+      }
+      if (cursor_ != end_) return;
+      Next();
+      if (cursor_ == end_) return;
+    }
+  }
   /// Passes the bytes from the parser's place up to the first quote, backslash or control
   /// character, or to the end of the piece, and returns them: the plain part of a string,
   /// copied at once.
   std::string_view TakePlainRun() {
+    constexpr std::uint64_t kLows = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     const char* at = cursor_;
+    // Eight bytes at a time while none of them is a quote, a backslash or below 0x20 (a byte
+    // of 0x80 or more is never taken for one of them).
+    while (end_ - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t quotes = word ^ (kLows * '"');
+      const std::uint64_t slashes = word ^ (kLows * '\\');
+      const std::uint64_t found = ((word - kLows * 0x20) | (quotes - kLows) | (slashes - kLows)) &
+                                  ~word & ~quotes & ~slashes & kHighs;
+      if (found != 0) break;
+      at += 8;
+    }
     while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
       ++at;
     }

@@ -39,6 +39,13 @@ rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapA
   }
 }
 
+// White space between tokens, passed a piece at a time (as RapidJSON does for its own string
+// streams).
+template <>
+inline void rapidjson::SkipWhitespace(xcad::interchange::EnvelopeStream& is) {
+  is.SkipWhitespace();
+}
+
 namespace xcad::interchange::reader {
 namespace {
 

@@ -222,10 +222,7 @@ std::string EnvelopePayload::Base64() const {
 
 namespace {
 
-// Bytes of the text inflated at a time: small enough to stay in the processor's caches while
-// the parser reads them, large enough for the inflater to run at its full speed (it keeps the
-// stream's window apart from the output when the output comes in small pieces).
-constexpr std::size_t kPieceSize = 256 * 1024;
+constexpr std::size_t kPieceSize = kEnvelopePieceSize;
 
 // The length of the UTF-8 sequence that `lead` begins (0 when it begins none).
 std::size_t SequenceLength(unsigned char lead) {

@@ -79,6 +79,11 @@ class EnvelopePayload {
   std::uint64_t capacity_ = 0;
 };
 
+/// Bytes of an envelope's text inflated at a time: small enough to stay in the processor's
+/// caches while the parser reads them, large enough for the inflater to run at its full speed
+/// (it keeps the stream's window apart from the output when the output comes in small pieces).
+inline constexpr std::size_t kEnvelopePieceSize = 256 * 1024;
+
 /// Logs the lines of an envelope whose payload did not inflate with `status`.
 void LogInflateFailure(HRESULT status);
 

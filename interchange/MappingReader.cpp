@@ -38,10 +38,10 @@ using namespace reader;
 namespace {
 
 // TryDecompressMT for a text that is the reader's own, for the read through the document: the
-// same results and lines, without moving the payload to the front of the text first. The JSON text of an envelope that opens
-// goes to `inflated` (and the envelope is released); otherwise `text` is what is to be read.
-// `detail`, when given, learns whether there was an envelope and what is wrong with it. An
-// envelope that announces more than the read limit ends the read: S_OK otherwise.
+// same results and lines, without moving the payload to the front of the text first. The JSON text
+// of an envelope that opens goes to `inflated` (and the envelope is released); otherwise `text` is
+// what is to be read. `detail`, when given, learns whether there was an envelope and what is wrong
+// with it. An envelope that announces more than the read limit ends the read: S_OK otherwise.
 HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& opened,
                          ReadDetail* detail) {
   opened = false;

@@ -30,9 +30,10 @@
 // envelope's stream, which copies the plain runs of a string at once.
 template <>
 template <>
-inline void
-rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
-    ScanCopyUnescapedString(xcad::interchange::EnvelopeStream& is, StackStream<char>& os) {
+inline void rapidjson::GenericReader<
+    rapidjson::UTF8<>, rapidjson::UTF8<>,
+    xcad::json::HeapAllocator>::ScanCopyUnescapedString(xcad::interchange::EnvelopeStream& is,
+                                                        StackStream<char>& os) {
   const std::string_view run = is.TakePlainRun();
   if (!run.empty()) {
     std::memcpy(os.Push(static_cast<rapidjson::SizeType>(run.size())), run.data(), run.size());

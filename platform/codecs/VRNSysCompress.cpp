@@ -103,7 +103,8 @@ Inflater::~Inflater() { backend::ZlibInflaterClose(inflater_); }
 HRESULT Inflater::Read(char* out, std::size_t room, std::size_t& written) {
   written = 0;
   if (FAILED(failed_) || finished_) return failed_;
-  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(room, capacity_ - produced_));
+  const auto wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(room, capacity_ - produced_));
   bool finished = false;
   if (wanted > 0) {
     const backend::ZlibResult result =

@@ -433,7 +433,9 @@ TEST(EnvelopePieces, ReportsAsTheTextItself) {
       {"two-byte character", open, "\xC3\xA9\"}"},
       {"three-byte character", open, "\xE2\x82\xAC\"}"},
       {"four-byte character", open, "\xF0\x9F\x98\x80\"}"},
-      {"sequence cut short by a letter", open, "\xE2\x82" "A\"}"},
+      {"sequence cut short by a letter", open,
+       "\xE2\x82"
+       "A\"}"},
       {"overlong sequence", open, "\xC0\x80\"}"},
       {"sequence cut short by the end", open, "\xF0\x9F\x98"},
       {"NUL byte", open, std::string("a\0b\"}", 5)},

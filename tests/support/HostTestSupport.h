@@ -1,7 +1,7 @@
 // Host services that some tests need and that differ between hosts: starting and killing a
 // process, redirecting a descriptor, limiting the size of the files a process may write, running
-// without root, FIFOs, the peak memory of the process. Each host folder (tests/support/host/<host>/) implements them; CMake picks
-// the folder.
+// without root, FIFOs, the peak memory of the process. Each host folder
+// (tests/support/host/<host>/) implements them; CMake picks the folder.
 #pragma once
 
 #include <cstdint>

@@ -212,8 +212,7 @@ ZlibInflater* ZlibInflaterOpen(const void* source, std::size_t source_length) {
   // counts its input in 32 bits.
   const unsigned header = source_length >= 6 ? (unsigned{in[0]} << 8) | in[1] : 0;
   if (source_length < 6 || source_length > std::numeric_limits<std::uint32_t>::max() ||
-      (header & 0xF00) != 0x800 || (header >> 12) > 7 || header % 31 != 0 ||
-      (header & 0x20) != 0) {
+      (header & 0xF00) != 0x800 || (header >> 12) > 7 || header % 31 != 0 || (header & 0x20) != 0) {
     inflater->failed = true;
     return inflater;
   }

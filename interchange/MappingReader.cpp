@@ -104,7 +104,8 @@ HRESULT ReadEnvelope(VRNUnicodeString& text, const EnvelopePrefix& prefix,
     if (SUCCEEDED(status)) {
       // What follows a NUL byte belongs to the bare payload, should the envelope not open.
       std::string rest = text.Utf8().substr(prefix.length + length);
-      text = VRNUnicodeString();
+      // Given back now (an assignment of an empty text would keep the buffer).
+      std::string().swap(text.Utf8());
       HRESULT opened = S_OK;
       const HRESULT read = ReadWhileInflating(payload, owner, table, detail, opened);
       if (SUCCEEDED(opened)) {

@@ -38,36 +38,26 @@ using namespace reader;
 namespace {
 
 // TryDecompressMT for a text that is the reader's own, for the read through the document: the
-// same results and lines, without moving the payload to the front of the text first. The JSON text
-// of an envelope that opens goes to `inflated` (and the envelope is released); otherwise `text` is
-// what is to be read. `detail`, when given, learns whether there was an envelope and what is wrong
-// with it. An envelope that announces more than the read limit ends the read: S_OK otherwise.
-HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& opened,
-                         ReadDetail* detail) {
+// same results and lines, without moving the payload to the front of the text first. The JSON
+// text of an envelope that opens goes to `inflated` (and the envelope is released); otherwise
+// `text` is what is to be read. An envelope that announces more than the read limit ends the
+// read: S_OK otherwise.
+HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& opened) {
   opened = false;
   EnvelopePrefix prefix;
   if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return S_OK;
-  if (detail != nullptr) detail->enveloped = true;
-  // Refused before anything is decoded, with the one line of the limit: its payload is not
-  // read as a text of its own.
-  if (prefix.size != 0 && !TextSizeAllowed(prefix.size)) {
-    return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,
-                  "The envelope announces " + std::to_string(prefix.size) +
-                      " bytes, more than the " + std::to_string(MaxTextBytes()) +
-                      " that XCAD_MAX_TEXT_BYTES allows.");
-  }
+  // Refused before anything is decoded, with the one line of the limit.
+  if (prefix.size != 0 && !TextSizeAllowed(prefix.size)) return E_FAIL;
   const HRESULT status =
       prefix.size == 0 ? E_FAIL
                        : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, inflated);
   if (FAILED(status)) {
-    Refuse(detail, status, XCADMappingReadCause::kDamagedEnvelope,
-           EnvelopeFault(status, prefix.size));
     // The loader then refuses the bare payload.
     text.Utf8().erase(0, prefix.length);
     return S_OK;
   }
   opened = true;
-  text = VRNUnicodeString();
+  std::string().swap(text.Utf8());
   if (xcad::diagnostics::LogLinesWanted()) {
     XCADLogger::log(VRNUnicodeString("DECOMPRESSED STRING:"), VRNUnicodeString());
     XCADLogger::log(VRNUnicodeString(std::string_view(inflated)), VRNUnicodeString());
@@ -172,7 +162,7 @@ HRESULT ReadThroughDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
                             XCADMappingTable& table) {
   std::string inflated;
   bool opened = false;
-  const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, nullptr);
+  const HRESULT unwrapped = UnwrapForReading(text, inflated, opened);
   if (FAILED(unwrapped)) return unwrapped;
   if (opened) text = VRNUnicodeString(std::move(inflated));
   if (!TextSizeAllowed(text.Utf8().size())) return E_FAIL;

@@ -1,6 +1,7 @@
 // The one code that turns the JSON events of a mapping text of versions 6 to 12 into references
 // and instances (TableHandler, in MappingTableHandler.cpp), fed either by the parser while a
-// whole text is parsed once, or by the values of a document given to the private entry points.
+// whole text is parsed once (in place, or as an envelope's text is inflated), or by the values
+// of a document given to the private entry points.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Memory straight from the kernel: anonymous private mappings.
+// Memory straight from the kernel: anonymous private mappings, populated at once (the callers
+// fill their buffers right away: one call maps every page instead of a fault per page).
 #include <sys/mman.h>
 
 #include "PlatformBackendInternal.h"
@@ -6,7 +7,8 @@
 namespace xcad::backend {
 
 void* AllocatePages(std::size_t size) {
-  void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   return pages == MAP_FAILED ? nullptr : pages;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -185,64 +186,194 @@ std::uint64_t InflateBound(std::uint64_t compressed) {
   return compressed * 1032 + 4096;
 }
 
-namespace {
+void LogInflateFailure(HRESULT status) {
+  Log("DECOMPRESSION");
+  if (status == VRNZ_E_OUTOFMEMORY) Log("VRNZ_E_OUTOFMEMORY");
+  if (status == VRNZ_E_INSUFFICIENTBUFFER) Log("VRNZ_E_INSUFFICIENTBUFFER");
+  if (status == VRNZ_E_BADDATA) Log("VRNZ_E_BADDATA");
+}
 
-// Decodes and inflates `payload` into a buffer that `allocate(capacity)` provides (a pointer
-// to at least `capacity` bytes, or null when it cannot); `finish(length)` is told the inflated
-// length on success.
-template <typename Allocate, typename Finish>
-HRESULT Inflate(const char* payload, std::uint64_t size, Allocate allocate, Finish finish) {
+HRESULT EnvelopePayload::Decode(const char* payload, std::size_t length, std::uint64_t size) {
   // A size that no reader could hold, or more than the site allows, is refused before any
   // memory is taken for it.
   if (size > static_cast<std::uint64_t>(kLargestSize)) return E_FAIL;
   if (!TextSizeAllowed(size)) return E_FAIL;
-  unsigned char* raw = nullptr;
-  std::size_t count = 0;
-  const HRESULT decoded = ZEBSysConverter::ConvertFromBase64(payload, raw, count);
-  std::unique_ptr<unsigned char, FreeDeleter> bytes(raw);
-  if (FAILED(decoded)) return decoded;
+  const std::size_t count = xcad::codecs::DecodedBase64Length(payload, length);
+  if (count == xcad::codecs::kNotBase64) return E_INVALIDARG;
   if (count > std::numeric_limits<std::uint32_t>::max()) return E_FAIL;
+  if (!bytes_.Allocate(count)) return E_OUTOFMEMORY;
+  if (!xcad::codecs::DecodeBase64(payload, length, bytes_.data())) {
+    bytes_.Release();
+    return E_INVALIDARG;
+  }
+  count_ = count;
   // The announced size is the output size of an honest envelope; a damaged or hostile one may
-  // announce far more than its payload can hold, so the buffer never exceeds what the payload
+  // announce far more than its payload can hold, so the text never exceeds what the payload
   // can inflate to.
-  const auto capacity =
-      static_cast<std::size_t>(std::min<std::uint64_t>(size, InflateBound(count)));
-  unsigned char* buffer = nullptr;
-  const HRESULT sized = xcad::StatusBoundary([&] { buffer = allocate(capacity); });
-  if (FAILED(sized) || buffer == nullptr) {
-    Log("DECOMPRESSION");
-    Log("VRNZ_E_OUTOFMEMORY");
-    return VRNZ_E_OUTOFMEMORY;
-  }
-  std::uint32_t length = static_cast<std::uint32_t>(capacity);
-  const HRESULT status =
-      VRNSysUncompress(bytes.get(), static_cast<std::uint32_t>(count), buffer, &length);
-  bytes.reset();
-  if (FAILED(status)) {
-    Log("DECOMPRESSION");
-    if (status == VRNZ_E_OUTOFMEMORY) Log("VRNZ_E_OUTOFMEMORY");
-    if (status == VRNZ_E_INSUFFICIENTBUFFER) Log("VRNZ_E_INSUFFICIENTBUFFER");
-    if (status == VRNZ_E_BADDATA) Log("VRNZ_E_BADDATA");
-    return status;
-  }
-  finish(length);
-  return status;
+  capacity_ = std::min<std::uint64_t>(size, InflateBound(count));
+  return S_OK;
+}
+
+std::string EnvelopePayload::Base64() const {
+  std::string text(xcad::codecs::Base64Length(count_), '\0');
+  xcad::codecs::EncodeBase64(bytes(), count_, text.data());
+  return text;
+}
+
+namespace {
+
+constexpr std::size_t kPieceSize = kEnvelopePieceSize;
+
+// The length of the UTF-8 sequence that `lead` begins (0 when it begins none).
+std::size_t SequenceLength(unsigned char lead) {
+  return lead >= 0xC2 && lead <= 0xDF   ? 2
+         : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                        : 0;
 }
 
 }  // namespace
 
+EnvelopeStream::EnvelopeStream(const EnvelopePayload& payload, bool trace)
+    : payload_(payload), inflater_(payload.bytes(), payload.count(), payload.capacity()) {
+  if (trace) trace_.emplace();
+}
+
+bool EnvelopeStream::Start() {
+  if (!buffer_.Allocate(kPieceSize + 1)) {
+    status_ = VRNZ_E_OUTOFMEMORY;
+    return false;
+  }
+  begin_ = cursor_ = end_ = reinterpret_cast<const char*>(buffer_.data());
+  Next();
+  return SUCCEEDED(status_);
+}
+
+void EnvelopeStream::Next() {
+  origin_ += static_cast<std::uint64_t>(end_ - begin_);
+  char* piece = reinterpret_cast<char*>(buffer_.data());
+  std::size_t length = 0;
+  if (SUCCEEDED(status_) && !inflater_.Finished()) {
+    status_ = inflater_.Read(piece, kPieceSize, length);
+  }
+  // The byte past the piece reads as the end of the text.
+  piece[length] = '\0';
+  cursor_ = begin_;
+  end_ = begin_ + length;
+  if (length != 0) {
+    if (trace_) trace_->append(piece, length);
+    Scan(piece, length);
+  }
+  if ((FAILED(status_) || inflater_.Finished()) && carried_length_ != 0 && !unreadable_ &&
+      carried_[0] != '\\') {
+    // A sequence cut short by the end of the text.
+    unreadable_ = origin_ + length - carried_length_;
+    carried_length_ = 0;
+  }
+}
+
+void EnvelopeStream::Scan(const char* piece, std::size_t length) {
+  if (unreadable_) return;
+  const std::uint64_t start = origin_;
+  std::size_t from = 0;
+  if (carried_length_ != 0) {
+    // The bytes carried from the last piece, judged with the first bytes of this one.
+    char joined[8];
+    const std::size_t carried = carried_length_;
+    const std::size_t taken = std::min<std::size_t>(length, 3);
+    std::memcpy(joined, carried_, carried);
+    std::memcpy(joined + carried, piece, taken);
+    carried_length_ = 0;
+    const xcad::json::TextScan scan = xcad::json::ScanJsonText(joined, carried + taken);
+    if (scan.unicode_escape) unicode_escape_ = true;
+    if (scan.unreadable < carried) {
+      // Not a sequence, or one that the rest of the text does not complete.
+      unreadable_ = start - carried + scan.unreadable;
+      return;
+    }
+    // A backslash carried is one byte of its own; a carried sequence ends in this piece.
+    if (carried_[0] != '\\') {
+      from = SequenceLength(static_cast<unsigned char>(carried_[0])) - carried;
+    }
+  }
+  const xcad::json::TextScan scan = xcad::json::ScanJsonText(piece + from, length - from);
+  if (scan.unicode_escape) unicode_escape_ = true;
+  const std::size_t at = from + scan.unreadable;
+  if (at == length) {
+    if (piece[length - 1] == '\\') {
+      carried_[0] = '\\';
+      carried_length_ = 1;
+    }
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
+  if (bytes[at] != 0 && SequenceLength(bytes[at]) > length - at) {
+    carried_length_ = length - at;
+    std::memcpy(carried_, piece + at, carried_length_);
+    return;
+  }
+  unreadable_ = start + at;
+  unreadable_is_nul_ = bytes[at] == 0;
+}
+
+HRESULT EnvelopeStream::Finish() {
+  while (SUCCEEDED(status_) && !inflater_.Finished()) {
+    cursor_ = end_;
+    Next();
+  }
+  if (FAILED(status_)) {
+    LogInflateFailure(status_);
+    return status_;
+  }
+  if (trace_ && xcad::diagnostics::LogLinesWanted()) {
+    Trace("DECOMPRESSED STRING:");
+    XCADLogger::log(VRNUnicodeString(std::string_view(*trace_)), VRNUnicodeString());
+    trace_.reset();
+  }
+  return S_OK;
+}
+
+HRESULT ReadPieces(const EnvelopePayload& payload,
+                   const std::function<bool(std::string_view)>& piece) {
+  xcad::codecs::Inflater inflater(payload.bytes(), payload.count(), payload.capacity());
+  xcad::system::PageBuffer buffer;
+  if (!buffer.Allocate(kPieceSize)) return E_OUTOFMEMORY;
+  char* data = reinterpret_cast<char*>(buffer.data());
+  while (!inflater.Finished()) {
+    std::size_t length = 0;
+    const HRESULT status = inflater.Read(data, kPieceSize, length);
+    if (FAILED(status)) return status;
+    if (length != 0 && !piece(std::string_view(data, length))) return S_OK;
+  }
+  return S_OK;
+}
+
 HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out) {
+  EnvelopePayload decoded;
+  const HRESULT opened = decoded.Decode(payload, std::strlen(payload), size);
+  if (FAILED(opened)) return opened;
   std::string buffer;
-  return Inflate(
-      payload, size,
-      [&](std::size_t capacity) {
-        buffer.resize(capacity);
-        return reinterpret_cast<unsigned char*>(buffer.data());
-      },
-      [&](std::size_t length) {
-        buffer.resize(length);
-        out = std::move(buffer);
-      });
+  const HRESULT sized =
+      xcad::StatusBoundary([&] { buffer.resize(static_cast<std::size_t>(decoded.capacity())); });
+  if (FAILED(sized)) {
+    LogInflateFailure(VRNZ_E_OUTOFMEMORY);
+    return VRNZ_E_OUTOFMEMORY;
+  }
+  xcad::codecs::Inflater inflater(decoded.bytes(), decoded.count(), decoded.capacity());
+  std::size_t length = 0;
+  while (!inflater.Finished()) {
+    std::size_t written = 0;
+    const HRESULT status = inflater.Read(buffer.data() + length,
+                                         std::max<std::size_t>(buffer.size() - length, 1), written);
+    if (FAILED(status)) {
+      LogInflateFailure(status);
+      return status;
+    }
+    length += written;
+  }
+  buffer.resize(length);
+  out = std::move(buffer);
+  return S_OK;
 }
 
 }  // namespace xcad::interchange

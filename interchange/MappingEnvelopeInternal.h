@@ -4,8 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include <rapidjson/rapidjson.h>
+
+#include "InflaterInternal.h"
+#include "PageMemoryInternal.h"
 #include "VRNStatus.h"
 #include "XCADMappingParser.h"
 
@@ -46,6 +54,160 @@ void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out);
 /// refused with E_FAIL before anything is decoded. Logs as the envelope's opening does,
 /// except the "DECOMPRESSED STRING:" lines, which the caller writes.
 HRESULT InflateBase64(const char* payload, std::uint64_t size, std::string& out);
+
+/// The compressed bytes of an envelope's payload, decoded into system pages (they are the
+/// largest buffer of an envelope's read), and the most that its JSON text may hold.
+class EnvelopePayload {
+ public:
+  /// Decodes the Base64 text of `length` characters at `payload`, of an envelope that announces
+  /// `size` bytes: S_OK; E_FAIL for a size that no reader could hold or more than the site
+  /// allows (refused before anything is decoded, with the one line of the limit), E_INVALIDARG
+  /// for a text that is not Base64, E_OUTOFMEMORY.
+  HRESULT Decode(const char* payload, std::size_t length, std::uint64_t size);
+
+  const unsigned char* bytes() const { return bytes_.data(); }
+  std::size_t count() const { return count_; }
+  /// The most the JSON text may hold: the announced size, or less when the payload cannot
+  /// inflate to that much.
+  std::uint64_t capacity() const { return capacity_; }
+  /// The Base64 text that was decoded (Decode takes only canonical Base64, so it is the same).
+  std::string Base64() const;
+
+ private:
+  xcad::system::PageBuffer bytes_;
+  std::size_t count_ = 0;
+  std::uint64_t capacity_ = 0;
+};
+
+/// Bytes of an envelope's text inflated at a time: small enough to stay in the processor's
+/// caches while the parser reads them, large enough for the inflater to run at its full speed
+/// (it keeps the stream's window apart from the output when the output comes in small pieces).
+inline constexpr std::size_t kEnvelopePieceSize = 256 * 1024;
+
+/// Logs the lines of an envelope whose payload did not inflate with `status`.
+void LogInflateFailure(HRESULT status);
+
+/// The JSON text of an opened envelope as a RapidJSON input stream (read only), inflated piece
+/// by piece into one reused buffer so that the text is never held whole, and checked as it
+/// comes for what makes a text unreadable, as xcad::json::ScanJsonText checks a whole text
+/// (a sequence cut by the end of a piece is judged with the bytes that follow it).
+class EnvelopeStream {
+ public:
+  using Ch = char;
+
+  /// Over `payload`, which must outlive the stream. With `trace`, the text is also kept for the
+  /// "DECOMPRESSED STRING:" lines, which Finish logs.
+  EnvelopeStream(const EnvelopePayload& payload, bool trace);
+  EnvelopeStream(const EnvelopeStream&) = delete;
+  EnvelopeStream& operator=(const EnvelopeStream&) = delete;
+
+  /// Reads the first piece; false when the envelope does not open (see Finish).
+  bool Start();
+
+  // The input stream. The text ends at its end, or where the inflate fails; a NUL byte reads
+  // as the end too, as in a NUL-terminated text.
+  RAPIDJSON_FORCEINLINE Ch Peek() {
+    if (cursor_ == end_) Next();
+    return *cursor_;
+  }
+  RAPIDJSON_FORCEINLINE Ch Take() {
+    if (cursor_ == end_) {
+      Next();
+      if (cursor_ == end_) return '\0';
+    }
+    return *cursor_++;
+  }
+  std::size_t Tell() const { return static_cast<std::size_t>(origin_ + (cursor_ - begin_)); }
+  /// Passes the white space from the parser's place on, across pieces.
+  void SkipWhitespace() {
+    for (;;) {
+      while (cursor_ != end_ &&
+             (*cursor_ == ' ' || *cursor_ == '\n' || *cursor_ == '\r' || *cursor_ == '\t')) {
+        ++cursor_;
+      }
+      if (cursor_ != end_) return;
+      Next();
+      if (cursor_ == end_) return;
+    }
+  }
+  /// Passes the bytes from the parser's place up to the first quote, backslash or control
+  /// character, or to the end of the piece, and returns them: the plain part of a string,
+  /// copied at once.
+  std::string_view TakePlainRun() {
+    constexpr std::uint64_t kLows = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const char* at = cursor_;
+    // Eight bytes at a time while none of them is a quote, a backslash or below 0x20 (a byte
+    // of 0x80 or more is never taken for one of them).
+    while (end_ - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t quotes = word ^ (kLows * '"');
+      const std::uint64_t slashes = word ^ (kLows * '\\');
+      const std::uint64_t found = ((word - kLows * 0x20) | (quotes - kLows) | (slashes - kLows)) &
+                                  ~word & ~quotes & ~slashes & kHighs;
+      if (found != 0) break;
+      at += 8;
+    }
+    while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
+      ++at;
+    }
+    const std::string_view run(cursor_, static_cast<std::size_t>(at - cursor_));
+    cursor_ = at;
+    return run;
+  }
+  // The output half of the concept, which a parse that is not in place never calls.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+
+  /// Inflates what is left of the text, unparsed, to its end: S_OK when the envelope opened
+  /// whole, else the inflate's status, with the lines that the opening of the envelope logs.
+  HRESULT Finish();
+
+  /// Where the parser is: `*Cursor() - Buffer() + *Origin()` is the offset of the next byte.
+  const char* const* Cursor() const { return &cursor_; }
+  const char* Buffer() const { return begin_; }
+  const std::uint64_t* Origin() const { return &origin_; }
+  /// Bytes inflated so far (the size of the text once Finish has succeeded).
+  std::uint64_t Size() const { return inflater_.Produced(); }
+  /// The offset of the first NUL byte or byte that does not start a valid UTF-8 sequence
+  /// among the bytes inflated so far, if there is one.
+  std::optional<std::uint64_t> Unreadable() const { return unreadable_; }
+  /// Whether that byte is a NUL byte.
+  bool UnreadableIsNul() const { return unreadable_is_nul_; }
+  /// Whether a backslash followed by "u" stands before it (only a \u escape can decode to a
+  /// lone surrogate); the flag is current while the parse runs.
+  const bool* UnicodeEscape() const { return &unicode_escape_; }
+
+ private:
+  // The next piece of the text: at its end, the buffer is empty.
+  void Next();
+  void Scan(const char* piece, std::size_t length);
+
+  const EnvelopePayload& payload_;
+  xcad::codecs::Inflater inflater_;
+  xcad::system::PageBuffer buffer_;
+  const char* begin_ = nullptr;
+  const char* cursor_ = nullptr;
+  const char* end_ = nullptr;
+  std::uint64_t origin_ = 0;
+  HRESULT status_ = S_OK;
+  std::optional<std::string> trace_;
+  std::optional<std::uint64_t> unreadable_;
+  bool unreadable_is_nul_ = false;
+  bool unicode_escape_ = false;
+  // The bytes at the end of the last piece that the scan judges with the next one: a UTF-8
+  // sequence cut short, or a backslash.
+  char carried_[4] = {};
+  std::size_t carried_length_ = 0;
+};
+
+/// Inflates the JSON text of `payload` again from its start, giving each piece to `piece`
+/// until it answers false: for the places of a refusal, which need the text around them.
+HRESULT ReadPieces(const EnvelopePayload& payload,
+                   const std::function<bool(std::string_view)>& piece);
 
 /// The largest mapping text, in UTF-8 bytes, that the library inflates or loads: the value of
 /// "XCAD_MAX_TEXT_BYTES" (read once; 1 to 2147483647), else 2147483647.

@@ -123,6 +123,23 @@ std::string EnvelopeFault(HRESULT status, std::uint64_t size);
 /// The 1-based line and column (in characters) of `detail.offset` in `text`.
 void SetLineAndColumn(std::string_view text, ReadDetail& detail);
 
+/// The 1-based line and column (in characters) of an offset in a text given in pieces, in
+/// order: what SetLineAndColumn tells of a whole text.
+class LineCounter {
+ public:
+  explicit LineCounter(long long offset) : offset_(offset) {}
+  /// Counts the next piece; false once the offset is reached (the rest need not be given).
+  bool Feed(std::string_view piece);
+  /// Sets the line and column in `detail` when the offset lies within the text or at its end.
+  void Apply(ReadDetail& detail) const;
+
+ private:
+  long long offset_;
+  long long at_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
 /// Completes the detail of a read that returned `status`: a success keeps only the version and
 /// the form, a refusal without a reason gets one.
 void Conclude(HRESULT status, ReadDetail& detail);

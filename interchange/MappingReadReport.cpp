@@ -197,16 +197,33 @@ std::string EnvelopeFault(HRESULT status, std::uint64_t size) {
 
 // The 1-based line and column (in characters) of `detail.offset` in `text`.
 void SetLineAndColumn(std::string_view text, ReadDetail& detail) {
-  if (detail.offset < 0 || detail.offset > static_cast<long long>(text.size())) return;
-  const std::string_view before = text.substr(0, static_cast<std::size_t>(detail.offset));
-  const std::size_t line_start =
-      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  detail.line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-  detail.column = 1;
-  for (std::size_t i = line_start; i < before.size(); ++i) {
-    // A character per UTF-8 lead byte.
-    if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) ++detail.column;
+  LineCounter counter(detail.offset);
+  counter.Feed(text);
+  counter.Apply(detail);
+}
+
+bool LineCounter::Feed(std::string_view piece) {
+  if (offset_ < 0 || at_ >= offset_) return false;
+  const auto before = static_cast<std::size_t>(
+      std::min<long long>(offset_ - at_, static_cast<long long>(piece.size())));
+  for (std::size_t i = 0; i < before; ++i) {
+    const auto c = static_cast<unsigned char>(piece[i]);
+    if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      // A character per UTF-8 lead byte.
+      ++column_;
+    }
   }
+  at_ += static_cast<long long>(before);
+  return at_ < offset_;
+}
+
+void LineCounter::Apply(ReadDetail& detail) const {
+  if (offset_ < 0 || at_ != offset_) return;
+  detail.line = line_;
+  detail.column = column_;
 }
 
 // Completes the detail of a read that returned `status`; `kept` is the JSON text the document

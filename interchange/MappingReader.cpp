@@ -6,6 +6,7 @@
 // objects and adds them to the table through MappingTableWriterInternal.h, which refuses exactly
 // what XCADMappingTable::AddReference and XCADMappingReference::AddInstance refuse. The format's
 // keys and each version's rules are in MappingNodeInternal.h.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,41 +37,79 @@ using namespace reader;
 
 namespace {
 
-// TryDecompressMT for a text that is the reader's own: the same results and lines, without
-// moving the payload to the front of the text first. The JSON text of an envelope that opens
-// goes to `inflated` (and the envelope is released); otherwise `text` is what is to be read.
-// `detail`, when given, learns whether there was an envelope and what is wrong with it. An
-// envelope that announces more than the read limit ends the read: S_OK otherwise.
-HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& opened,
-                         ReadDetail* detail) {
+// TryDecompressMT for a text that is the reader's own, for the read through the document: the
+// same results and lines, without moving the payload to the front of the text first. The JSON
+// text of an envelope that opens goes to `inflated` (and the envelope is released); otherwise
+// `text` is what is to be read. An envelope that announces more than the read limit ends the
+// read: S_OK otherwise.
+HRESULT UnwrapForReading(VRNUnicodeString& text, std::string& inflated, bool& opened) {
   opened = false;
   EnvelopePrefix prefix;
   if (!MatchEnvelopePrefix(text.ConvertToChar(), prefix)) return S_OK;
-  if (detail != nullptr) detail->enveloped = true;
-  // Refused before anything is decoded, with the one line of the limit: its payload is not
-  // read as a text of its own.
-  if (prefix.size != 0 && !TextSizeAllowed(prefix.size)) {
-    return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,
-                  "The envelope announces " + std::to_string(prefix.size) +
-                      " bytes, more than the " + std::to_string(MaxTextBytes()) +
-                      " that XCAD_MAX_TEXT_BYTES allows.");
-  }
+  // Refused before anything is decoded, with the one line of the limit.
+  if (prefix.size != 0 && !TextSizeAllowed(prefix.size)) return E_FAIL;
   const HRESULT status =
       prefix.size == 0 ? E_FAIL
                        : InflateBase64(text.ConvertToChar() + prefix.length, prefix.size, inflated);
   if (FAILED(status)) {
-    Refuse(detail, status, XCADMappingReadCause::kDamagedEnvelope,
-           EnvelopeFault(status, prefix.size));
     // The loader then refuses the bare payload.
     text.Utf8().erase(0, prefix.length);
     return S_OK;
   }
   opened = true;
-  text = VRNUnicodeString();
+  std::string().swap(text.Utf8());
   if (xcad::diagnostics::LogLinesWanted()) {
     XCADLogger::log(VRNUnicodeString("DECOMPRESSED STRING:"), VRNUnicodeString());
     XCADLogger::log(VRNUnicodeString(std::string_view(inflated)), VRNUnicodeString());
   }
+  return S_OK;
+}
+
+// The read of an envelope: its payload is decoded whole into system pages and the text given
+// is released; its JSON text is then inflated and parsed piece by piece, never held whole.
+// `done` is false when the envelope does not open: `text` then holds the bare payload, which
+// is read as a text of its own (as the loader does), and `detail` says why.
+HRESULT ReadEnvelope(VRNUnicodeString& text, const EnvelopePrefix& prefix,
+                     const VRNBaseUnknown& owner, XCADMappingTable& table, ReadDetail* detail,
+                     bool& done) {
+  done = false;
+  if (detail != nullptr) detail->enveloped = true;
+  // Refused before anything is decoded, with the one line of the limit: its payload is not
+  // read as a text of its own.
+  if (prefix.size != 0 && !TextSizeAllowed(prefix.size)) {
+    done = true;
+    return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,
+                  "The envelope announces " + std::to_string(prefix.size) +
+                      " bytes, more than the " + std::to_string(MaxTextBytes()) +
+                      " that XCAD_MAX_TEXT_BYTES allows.");
+  }
+  HRESULT status = E_FAIL;
+  bool prefix_taken = false;
+  if (prefix.size != 0) {
+    // The payload ends at the end of the text, or at a NUL byte.
+    const char* base64 = text.ConvertToChar() + prefix.length;
+    const std::size_t length = std::strlen(base64);
+    EnvelopePayload payload;
+    status = payload.Decode(base64, length, prefix.size);
+    if (SUCCEEDED(status)) {
+      // What follows a NUL byte belongs to the bare payload, should the envelope not open.
+      std::string rest = text.Utf8().substr(prefix.length + length);
+      // Given back now (an assignment of an empty text would keep the buffer).
+      std::string().swap(text.Utf8());
+      HRESULT opened = S_OK;
+      const HRESULT read = ReadWhileInflating(payload, owner, table, detail, opened);
+      if (SUCCEEDED(opened)) {
+        done = true;
+        return read;
+      }
+      status = opened;
+      text = VRNUnicodeString(payload.Base64() + rest);
+      prefix_taken = true;
+    }
+  }
+  Refuse(detail, status, XCADMappingReadCause::kDamagedEnvelope,
+         EnvelopeFault(status, prefix.size));
+  if (!prefix_taken) text.Utf8().erase(0, prefix.length);
   return S_OK;
 }
 
@@ -123,7 +162,7 @@ HRESULT ReadThroughDocument(VRNUnicodeString text, const VRNBaseUnknown& owner,
                             XCADMappingTable& table) {
   std::string inflated;
   bool opened = false;
-  const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, nullptr);
+  const HRESULT unwrapped = UnwrapForReading(text, inflated, opened);
   if (FAILED(unwrapped)) return unwrapped;
   if (opened) text = VRNUnicodeString(std::move(inflated));
   if (!TextSizeAllowed(text.Utf8().size())) return E_FAIL;
@@ -150,12 +189,14 @@ HRESULT ReadText(VRNUnicodeString text, const VRNBaseUnknown& owner, XCADMapping
     return xcad::StatusBoundary([&] { return ReadThroughDocument(std::move(text), owner, table); });
   }
   HRESULT status = xcad::StatusBoundary([&] {
-    std::string inflated;
-    bool opened = false;
-    const HRESULT unwrapped = UnwrapForReading(text, inflated, opened, detail);
-    if (FAILED(unwrapped)) return unwrapped;
+    EnvelopePrefix prefix;
+    if (MatchEnvelopePrefix(text.ConvertToChar(), prefix)) {
+      bool done = false;
+      const HRESULT read = ReadEnvelope(text, prefix, owner, table, detail, done);
+      if (done) return read;
+    }
     // The text is ours: it is parsed in place, its strings staying in its buffer.
-    std::string& json = opened ? inflated : text.Utf8();
+    std::string& json = text.Utf8();
     // A text longer than the site allows is refused before it is parsed.
     if (!TextSizeAllowed(json.size())) {
       return Refuse(detail, E_FAIL, XCADMappingReadCause::kOverLimit,

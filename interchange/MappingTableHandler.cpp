@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "MappingEnvelopeInternal.h"
 #include "MappingTableWriterInternal.h"
 #include "VRNBaseUnknown.h"
 #include "VRNOmxJsonInternal.h"
@@ -24,8 +25,32 @@
 #include "XCADPrivateAccess.h"
 #include "rapidjson/error/en.h"
 
+// The parser copies a string from a stream one character at a time, unless it has a bulk copy
+// for that kind of stream (it has them for its own string streams): this is the one for the
+// envelope's stream, which copies the plain runs of a string at once.
+template <>
+template <>
+inline void rapidjson::GenericReader<
+    rapidjson::UTF8<>, rapidjson::UTF8<>,
+    xcad::json::HeapAllocator>::ScanCopyUnescapedString(xcad::interchange::EnvelopeStream& is,
+                                                        StackStream<char>& os) {
+  const std::string_view run = is.TakePlainRun();
+  if (!run.empty()) {
+    std::memcpy(os.Push(static_cast<rapidjson::SizeType>(run.size())), run.data(), run.size());
+  }
+}
+
+// White space between tokens, passed a piece at a time (as RapidJSON does for its own string
+// streams).
+template <>
+inline void rapidjson::SkipWhitespace(xcad::interchange::EnvelopeStream& is) {
+  is.SkipWhitespace();
+}
+
 namespace xcad::interchange::reader {
 namespace {
+
+constexpr std::uint64_t kNoOrigin = 0;
 
 // "The text is not JSON: <the parser's error>."
 std::string NotJsonReason(rapidjson::ParseErrorCode code) {
@@ -87,10 +112,47 @@ struct V6Object {
   }
 };
 
+// Copies of strings that the parser hands over only for the length of a call (a text read as it
+// is inflated is not parsed in place), kept, NUL-terminated, until Clear. The memory of the
+// first block stays for the next element.
+class TextStore {
+ public:
+  std::string_view Keep(std::string_view text) {
+    const std::size_t needed = text.size() + 1;
+    if (blocks_.empty() || blocks_.back().size - used_ < needed) {
+      const std::size_t size = std::max(kBlockSize, needed);
+      blocks_.push_back(Block{std::make_unique<char[]>(size), size});
+      used_ = 0;
+    }
+    char* at = blocks_.back().data.get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\0';
+    used_ += needed;
+    return std::string_view(at, text.size());
+  }
+
+  void Clear() {
+    if (blocks_.size() > 1) blocks_.erase(blocks_.begin() + 1, blocks_.end());
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 4096;
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  std::size_t used_ = 0;
+};
+
 // Turns the JSON events of a mapping text into references and instances: the one code that does
 // so. It is fed by the parser while a whole text is parsed once (ReadText), or by the values of
 // a document that the private entry points are given (ReadReferences, ReadInstances, ...: the
 // JSON model's values emit the same events).
+//
+// A text is parsed in place, or, for an envelope, as it is inflated: its strings are then copied
+// where they are kept (TextStore), for as long as the element they belong to is read.
 //
 // Parsing a text, the handler follows the text's order: with "version" read first (the
 // writer's order), the references are judged as they end; "References" or "RefInstances" met
@@ -105,6 +167,9 @@ struct V6Object {
 // when it is refused.
 class TableHandler {
  public:
+  // A noted offset of kSearchFrom - n or less says "the start of the element after offset n".
+  static constexpr long long kSearchFrom = -2;
+
   TableHandler(const TableHandler&) = delete;
   TableHandler& operator=(const TableHandler&) = delete;
 
@@ -112,26 +177,35 @@ class TableHandler {
   static HRESULT ReadText(char* data, std::size_t size, const VRNBaseUnknown& owner,
                           XCADMappingTable& table, ReadDetail* detail) {
     TableHandler handler(&table, xcad::diagnostics::LogLinesWanted());
-    handler.defer_lines_ = xcad::diagnostics::RefusalLinesWanted();
     ReadDetail noted;
     std::string original;
-    if (detail != nullptr) {
-      noted = *detail;
-      handler.detail_ = &noted;
-      handler.notes_ = RefusalNotes(&noted);
-      handler.original_ = &original;
-    }
-    handler.given_ = detail;
+    handler.NoteInto(detail, noted);
+    if (detail != nullptr) handler.original_ = &original;
     const HRESULT status = handler.Parse(data, size, owner);
-    if (detail != nullptr) {
-      // A text that is not JSON is refused as such, whatever its elements were found to be.
-      if (!handler.not_json_) *detail = std::move(noted);
+    if (handler.TakeNotes(status, detail, noted) && size != 0) {
       // Places are told in lines and columns of the text as it was given. Parsed in place, a
       // text changes only where its strings end (a NUL byte for the closing quote) unless it
       // holds escapes: only then was it copied before the parse.
-      if (FAILED(status) && detail->line == 0 && size != 0) {
-        SetLineAndColumn(original.empty() ? std::string_view(data, size) : original, *detail);
-      }
+      SetLineAndColumn(original.empty() ? std::string_view(data, size) : original, *detail);
+    }
+    return status;
+  }
+
+  // Reads the JSON text of an envelope's payload as it is inflated, parsed once. `opened` is the
+  // status of the inflate: when it fails, the read has changed nothing and noted nothing, and
+  // its status is `opened`.
+  static HRESULT ReadEnvelope(const EnvelopePayload& payload, const VRNBaseUnknown& owner,
+                              XCADMappingTable& table, ReadDetail* detail, HRESULT& opened) {
+    TableHandler handler(&table, xcad::diagnostics::LogLinesWanted());
+    ReadDetail noted;
+    handler.NoteInto(detail, noted);
+    handler.payload_ = &payload;
+    EnvelopeStream stream(payload, handler.lines_wanted_);
+    const HRESULT status = handler.ParseStream(stream, owner, opened);
+    if (FAILED(opened)) return opened;
+    if (handler.TakeNotes(status, detail, noted) && stream.Size() != 0) {
+      // The places need the text, which is inflated again for them.
+      LocateInEnvelope(payload, *detail);
     }
     return status;
   }
@@ -214,16 +288,20 @@ class TableHandler {
     }
     return Scalar(Event::kOther, {}, false);
   }
-  bool String(const char* text, rapidjson::SizeType length, bool) {
-    if (!Checked(text, length)) return false;
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    if (!Checked(text, length, copy)) return false;
     if (pretty_ && !pretty_->String(text, length)) return false;
-    return Scalar(Event::kString, std::string_view(text, length), false);
+    std::string_view value(text, length);
+    if (copy) value = Keep(value, false);
+    return Scalar(Event::kString, value, false);
   }
-  bool Key(const char* text, rapidjson::SizeType length, bool) {
-    if (!Checked(text, length)) return false;
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+    if (!Checked(text, length, copy)) return false;
     if (pretty_ && !pretty_->Key(text, length)) return false;
-    if (recording_ != nullptr) return Record(Event::kKey, std::string_view(text, length), false);
-    OnKey(std::string_view(text, length));
+    std::string_view name(text, length);
+    if (copy) name = Keep(name, true);
+    if (recording_ != nullptr) return Record(Event::kKey, name, false);
+    OnKey(name);
     return true;
   }
   bool StartObject() { return Start(true); }
@@ -262,6 +340,26 @@ class TableHandler {
         lines_wanted_(lines),
         hold_lines_(table != nullptr && xcad::diagnostics::RefusalLinesWanted()) {}
 
+  // Notes what the read finds into `noted`, a copy of `detail`, when a detail is asked for.
+  void NoteInto(ReadDetail* detail, ReadDetail& noted) {
+    defer_lines_ = xcad::diagnostics::RefusalLinesWanted();
+    if (detail != nullptr) {
+      noted = *detail;
+      detail_ = &noted;
+      notes_ = RefusalNotes(&noted);
+    }
+    given_ = detail;
+  }
+
+  // Hands what the read noted to `detail`; true when the read failed and the place of its
+  // refusal is still to be told in lines and columns.
+  bool TakeNotes(HRESULT status, ReadDetail* detail, ReadDetail& noted) const {
+    if (detail == nullptr) return false;
+    // A text that is not JSON is refused as such, whatever its elements were found to be.
+    if (!not_json_) *detail = std::move(noted);
+    return FAILED(status) && detail->line == 0;
+  }
+
   // The parse of a whole text and what follows it.
   HRESULT Parse(char* data, std::size_t size, const VRNBaseUnknown& owner) {
     if (size >= std::numeric_limits<rapidjson::SizeType>::max()) {
@@ -273,18 +371,13 @@ class TableHandler {
     // which it takes for the end of the text).
     const xcad::json::TextScan scan = xcad::json::ScanJsonText(data, size);
     const std::size_t bad = scan.unreadable;
-    const bool bad_is_nul = bad < size && data[bad] == '\0';
-    check_surrogates_ = scan.unicode_escape;
+    surrogates_possible_ = scan.unicode_escape;
     if (original_ != nullptr && scan.backslash) original_->assign(data, size);
     head_ = data;
+    whole_text_ = true;
     std::optional<xcad::json::PrettyBuffer> buffer;
     std::optional<xcad::json::PrettyWriter> pretty;
-    if (lines_wanted_ && bad == size) {
-      buffer.emplace(nullptr, size + size / 2 + 64);
-      pretty.emplace(*buffer);
-      xcad::json::SetPrettyStyle(*pretty);
-      pretty_ = &*pretty;
-    }
+    if (lines_wanted_ && bad == size) StartPretty(size, buffer, pretty);
     // Numbers come as their text, converted as the loader converts them; strings are decoded in
     // place, and stay in the text for the whole read.
     constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
@@ -296,10 +389,59 @@ class TableHandler {
     const rapidjson::ParseResult result = xcad::json::ParseText<kFlags>(reader, stream, *this);
     cursor_ = nullptr;
     pretty_ = nullptr;
-    if (bad < size && (!result.IsError() || result.Offset() >= bad)) {
-      return NotJson(bad_is_nul ? "The text is not JSON: it holds a NUL character."
-                                : "The text is not JSON: it holds bytes that are not UTF-8.",
-                     static_cast<long long>(bad));
+    std::optional<std::uint64_t> unreadable;
+    if (bad < size) unreadable = bad;
+    return Judge(result, unreadable, bad < size && data[bad] == '\0', owner, buffer);
+  }
+
+  // The parse of an envelope's text as it is inflated, and what follows it; `opened` receives
+  // the status of the inflate, checked to its end before anything is judged.
+  HRESULT ParseStream(EnvelopeStream& stream, const VRNBaseUnknown& owner, HRESULT& opened) {
+    if (!stream.Start() || stream.Size() == 0) {
+      opened = stream.Finish();
+      return FAILED(opened) ? opened : NotJson("The text is not JSON: it is empty.", -1);
+    }
+    // The pre-scan's findings come with the pieces; a \u escape stands before the end of its
+    // string, so it is known by the time the string is handed over.
+    surrogates_ = stream.UnicodeEscape();
+    head_ = stream.Buffer();
+    origin_ = stream.Origin();
+    whole_text_ = false;
+    std::optional<xcad::json::PrettyBuffer> buffer;
+    std::optional<xcad::json::PrettyWriter> pretty;
+    if (lines_wanted_) StartPretty(static_cast<std::size_t>(payload_->capacity()), buffer, pretty);
+    // Strings come as copies, which the handler keeps where it needs them.
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
+        reader;
+    cursor_ = stream.Cursor();
+    const rapidjson::ParseResult result = xcad::json::ParseText<kFlags>(reader, stream, *this);
+    cursor_ = nullptr;
+    pretty_ = nullptr;
+    opened = stream.Finish();
+    if (FAILED(opened)) return opened;
+    if (stop_string_end_ >= 0) stop_offset_ = StringStart(*payload_, stop_string_end_);
+    return Judge(result, stream.Unreadable(), stream.UnreadableIsNul(), owner, buffer);
+  }
+
+  void StartPretty(std::size_t size, std::optional<xcad::json::PrettyBuffer>& buffer,
+                   std::optional<xcad::json::PrettyWriter>& pretty) {
+    buffer.emplace(nullptr, size + size / 2 + 64);
+    pretty.emplace(*buffer);
+    xcad::json::SetPrettyStyle(*pretty);
+    pretty_ = &*pretty;
+  }
+
+  // What a parse that ended with `result` makes of the text, whose first unreadable byte (a NUL
+  // when `nul`) stands at `unreadable`, if it has one.
+  HRESULT Judge(const rapidjson::ParseResult& result, std::optional<std::uint64_t> unreadable,
+                bool nul, const VRNBaseUnknown& owner,
+                const std::optional<xcad::json::PrettyBuffer>& buffer) {
+    if (unreadable && (!result.IsError() || result.Offset() >= *unreadable)) {
+      return NotJson(nul ? "The text is not JSON: it holds a NUL character."
+                         : "The text is not JSON: it holds bytes that are not UTF-8.",
+                     static_cast<long long>(*unreadable));
     }
     if (result.IsError()) {
       if (result.Code() == rapidjson::kParseErrorTermination && !stop_reason_.empty()) {
@@ -379,14 +521,100 @@ class TableHandler {
     return false;
   }
 
-  // A string of the text decoded in place. A \u escape may decode to a lone surrogate, which is
-  // not UTF-8; the text holds none when the pre-scan found no backslash followed by "u" (the
-  // parser's place in the text is not current while it reads a string, so that the string's
-  // own escapes are not known).
-  bool Checked(const char* text, std::size_t length) {
-    if (!check_surrogates_ || !HasEncodedSurrogate(text, length)) return true;
-    return Stop("The text is not JSON the reader accepts: a string escapes a lone surrogate.",
-                text - head_);
+  // A string of the text, decoded in place or copied (`copy`). A \u escape may decode to a lone
+  // surrogate, which is not UTF-8; the text holds none when the pre-scan found no backslash
+  // followed by "u" (the parser's place in the text is not current while it reads a string, so
+  // that the string's own escapes are not known). The place is where the string's content
+  // starts: for a copy, found once the parse has ended from where the string ends.
+  bool Checked(const char* text, std::size_t length, bool copy) {
+    if (!*surrogates_ || !HasEncodedSurrogate(text, length)) return true;
+    constexpr const char* kReason =
+        "The text is not JSON the reader accepts: a string escapes a lone surrogate.";
+    if (!copy) return Stop(kReason, text - head_);
+    stop_string_end_ = Position();
+    return Stop(kReason);
+  }
+
+  // Where a string copied by the parser is kept: with the element whose field it may be, with
+  // the events kept for later, or nowhere (it is not kept beyond the call).
+  std::string_view Keep(std::string_view text, bool key) {
+    TextStore* store = nullptr;
+    if (recording_ != nullptr) {
+      store = &kept_texts_;
+    } else {
+      switch (Role()) {
+        case kReference:
+          if (!key && slot_ != nullptr) store = &reference_texts_;
+          break;
+        case kInstance:
+          if (!key && slot_ != nullptr) store = &instance_texts_;
+          break;
+        case kV6Members:
+          if (key) store = &kept_texts_;
+          break;
+        case kV6Node:
+          if (!key && slot_ != nullptr) store = &kept_texts_;
+          break;
+        default:
+          break;
+      }
+    }
+    return store != nullptr ? store->Keep(text) : text;
+  }
+
+  // The offset of the content of the string whose closing quote stands just before `end`, in
+  // the text of `payload`: the text before it is JSON up to there, so that strings and their
+  // escapes are told apart by a count of quotes and backslashes.
+  static long long StringStart(const EnvelopePayload& payload, long long end) {
+    long long at = 0;
+    long long start = -1;
+    bool in_string = false;
+    bool escaped = false;
+    ReadPieces(payload, [&](std::string_view piece) {
+      for (const char c : piece) {
+        if (at == end - 1) return false;
+        if (!in_string) {
+          if (c == '"') {
+            in_string = true;
+            start = at;
+          }
+        } else if (escaped) {
+          escaped = false;
+        } else if (c == '\\') {
+          escaped = true;
+        } else if (c == '"') {
+          in_string = false;
+        }
+        ++at;
+      }
+      return true;
+    });
+    return start >= 0 ? start + 1 : -1;
+  }
+
+  // Tells the place of a refusal in the text of `payload`: the start of an element that was
+  // noted only by where the search for it begins (NextElement), and its line and column.
+  static void LocateInEnvelope(const EnvelopePayload& payload, ReadDetail& detail) {
+    if (detail.offset <= kSearchFrom) {
+      const long long from = kSearchFrom - detail.offset;
+      long long at = 0;
+      detail.offset = -1;
+      ReadPieces(payload, [&](std::string_view piece) {
+        for (const char c : piece) {
+          if (at >= from && (c == '\0' || std::strchr(" \t\r\n,", c) == nullptr)) {
+            detail.offset = at;
+            return false;
+          }
+          ++at;
+        }
+        return true;
+      });
+      // The search ran to the end of the text.
+      if (detail.offset < 0) detail.offset = std::max(at, from);
+    }
+    LineCounter counter(detail.offset);
+    ReadPieces(payload, [&](std::string_view piece) { return counter.Feed(piece); });
+    counter.Apply(detail);
   }
 
   static bool HasEncodedSurrogate(const char* text, std::size_t length) {
@@ -476,7 +704,7 @@ class TableHandler {
   // Where the parser is in the text (-1 when the handler is fed by a document).
   long long Position() const {
     if (replaying_) return replay_position_;
-    return cursor_ != nullptr ? *cursor_ - head_ : -1;
+    return cursor_ != nullptr ? *cursor_ - head_ + static_cast<long long>(*origin_) : -1;
   }
   // The parser calls the handler for a bracket before it passes it: where the container that
   // the parser opens starts, and where what follows the bracket it opens or closes starts.
@@ -488,8 +716,12 @@ class TableHandler {
 
   // The start of the element that follows `after` (the end of the previous element or the
   // opening bracket): past white space and the comma.
+  // In a text read as it is inflated, what lies before the parser's place may be gone: the
+  // offset then says where the search begins (kSearchFrom - after), and the search is made on
+  // the refusal's path once the parse has ended (LocateInEnvelope).
   long long NextElement(long long after) const {
     if (after < 0 || head_ == nullptr) return -1;
+    if (!whole_text_) return kSearchFrom - after;
     while (head_[after] != '\0' && std::strchr(" \t\r\n,", head_[after]) != nullptr) ++after;
     return after;
   }
@@ -676,6 +908,7 @@ class TableHandler {
           break;
         }
         role = kReference;
+        reference_texts_.Clear();
         if (detail_ != nullptr) {
           reference_start_ = Opening();
           instance_element_ = -1;
@@ -707,6 +940,7 @@ class TableHandler {
           break;
         }
         role = kInstance;
+        instance_texts_.Clear();
         if (detail_ != nullptr) instance_start_ = Opening();
         instance_fields_ = Fields();
         break;
@@ -942,9 +1176,14 @@ class TableHandler {
   xcad::json::PrettyWriter* pretty_ = nullptr;
   std::vector<ContainerRole> roles_;
   int depth_ = 0;
-  bool check_surrogates_ = false;
+  // Whether a string may escape a lone surrogate: the pre-scan's finding, or the flag of the
+  // stream, which its pieces update.
+  bool surrogates_possible_ = false;
+  const bool* surrogates_ = &surrogates_possible_;
   std::string stop_reason_;
   long long stop_offset_ = -1;
+  // Where a copied string that stopped the parse ends (-1: none).
+  long long stop_string_end_ = -1;
   // The document.
   bool root_seen_ = false;
   bool root_object_ = false;
@@ -993,8 +1232,20 @@ class TableHandler {
   bool not_json_ = false;
   // The text as it was given, kept when a detail is asked for and the text holds escapes.
   std::string* original_ = nullptr;
+  // The parser's place is *cursor_ - head_ + *origin_: head_ is the text, or the buffer of the
+  // stream, whose first byte stands at *origin_ in the text. Only a text parsed in place is
+  // whole (whole_text_).
   const char* const* cursor_ = nullptr;
   const char* head_ = nullptr;
+  const std::uint64_t* origin_ = &kNoOrigin;
+  bool whole_text_ = false;
+  // The envelope whose text is read as it is inflated, if it is one.
+  const EnvelopePayload* payload_ = nullptr;
+  // Copies of the strings of a text read as it is inflated: those of the fields of the
+  // reference and of the instance being read, and those kept for the whole read.
+  TextStore reference_texts_;
+  TextStore instance_texts_;
+  TextStore kept_texts_;
   int reference_element_ = -1;
   int instance_element_ = -1;
   long long reference_start_ = -1;
@@ -1009,6 +1260,11 @@ class TableHandler {
 HRESULT ReadWhileParsing(char* data, std::size_t size, const VRNBaseUnknown& owner,
                          XCADMappingTable& table, ReadDetail* detail) {
   return TableHandler::ReadText(data, size, owner, table, detail);
+}
+
+HRESULT ReadWhileInflating(const EnvelopePayload& payload, const VRNBaseUnknown& owner,
+                           XCADMappingTable& table, ReadDetail* detail, HRESULT& opened) {
+  return TableHandler::ReadEnvelope(payload, owner, table, detail, opened);
 }
 
 HRESULT ReadReferenceArray(const JsonValue& document, XCADMappingTable& table, const Rules& rules) {

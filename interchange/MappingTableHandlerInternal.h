@@ -1,6 +1,7 @@
 // The one code that turns the JSON events of a mapping text of versions 6 to 12 into references
 // and instances (TableHandler, in MappingTableHandler.cpp), fed either by the parser while a
-// whole text is parsed once, or by the values of a document given to the private entry points.
+// whole text is parsed once (in place, or as an envelope's text is inflated), or by the values
+// of a document given to the private entry points.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,10 @@ class VRNBaseUnknown;
 class XCADMappingReference;
 class XCADMappingTable;
 
+namespace xcad::interchange {
+class EnvelopePayload;
+}
+
 namespace xcad::interchange::reader {
 
 /// Reads a whole JSON text into `table` as it is parsed, once, without building its document:
@@ -22,6 +27,14 @@ namespace xcad::interchange::reader {
 /// version, and the reason and place of a refusal.
 HRESULT ReadWhileParsing(char* data, std::size_t size, const VRNBaseUnknown& owner,
                          XCADMappingTable& table, ReadDetail* detail);
+
+/// Reads the JSON text of an envelope's decoded `payload` into `table` as it is inflated and
+/// parsed, once, never holding the whole text: what ReadWhileParsing does with that text.
+/// `opened` receives the status of the inflate, which is checked to the end of the text before
+/// anything is judged: when it fails, the read has changed nothing, noted nothing in `detail`
+/// and returns it.
+HRESULT ReadWhileInflating(const EnvelopePayload& payload, const VRNBaseUnknown& owner,
+                           XCADMappingTable& table, ReadDetail* detail, HRESULT& opened);
 
 /// "References" of a document of versions 7 to 12, read into `table` under `rules`.
 HRESULT ReadReferenceArray(const JsonValue& document, XCADMappingTable& table, const Rules& rules);

@@ -45,4 +45,23 @@ ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length
 ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* destination,
                           std::size_t capacity, std::size_t* written);
 
+/// A zlib stream (RFC 1950) decompressed piece by piece, so that its output need not be held
+/// whole: the same format and checks as ZlibUncompress (header, checksum, nothing after the
+/// stream). Opaque; each backend defines it.
+struct ZlibInflater;
+
+/// A decompressor over the `source_length` bytes at `source`, which must outlive it; null when
+/// its working state cannot be allocated.
+ZlibInflater* ZlibInflaterOpen(const void* source, std::size_t source_length);
+
+/// Decompresses the next bytes of the stream into the `capacity` bytes at `destination` (at
+/// least 1): `*written` bytes, and `*finished` once the stream has ended and proved whole, after
+/// which every call writes nothing. kBadData when the stream is damaged or cut short (the
+/// bytes written before stay valid), and from then on.
+ZlibResult ZlibInflaterRead(ZlibInflater* inflater, void* destination, std::size_t capacity,
+                            std::size_t* written, bool* finished);
+
+/// Frees a decompressor (null is allowed).
+void ZlibInflaterClose(ZlibInflater* inflater);
+
 }  // namespace xcad::backend

@@ -1,8 +1,12 @@
 #include "VRNSysCompress.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "BackendCodecsInternal.h"
+#include "InflaterInternal.h"
 #include "VRNOmx.h"
 #include "XCADProcessSwitchesInternal.h"
 
@@ -86,3 +90,53 @@ HRESULT VRNSysUncompress(const unsigned char* source, std::uint32_t source_lengt
       source, source_length, destination, *destination_length, &written);
   return Finish(result, written, destination_length);
 }
+
+namespace xcad::codecs {
+
+Inflater::Inflater(const void* source, std::size_t length, std::uint64_t capacity)
+    : inflater_(backend::ZlibInflaterOpen(source, length)), capacity_(capacity) {
+  if (inflater_ == nullptr) failed_ = VRNZ_E_OUTOFMEMORY;
+}
+
+Inflater::~Inflater() { backend::ZlibInflaterClose(inflater_); }
+
+HRESULT Inflater::Read(char* out, std::size_t room, std::size_t& written) {
+  written = 0;
+  if (FAILED(failed_) || finished_) return failed_;
+  const auto wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(room, capacity_ - produced_));
+  bool finished = false;
+  if (wanted > 0) {
+    const backend::ZlibResult result =
+        backend::ZlibInflaterRead(inflater_, out, wanted, &written, &finished);
+    produced_ += written;
+    failed_ = ToStatus(result);
+    if (FAILED(failed_)) return failed_;
+  }
+  finished_ = finished;
+  if (!finished_ && produced_ == capacity_) failed_ = ConfirmEnd();
+  return failed_;
+}
+
+HRESULT Inflater::ConfirmEnd() {
+  // As VRNSysUncompress does into a buffer of the capacity: the stream may still end here; a
+  // stream cut short is told from one too large by what decoding a little further finds.
+  constexpr std::size_t kMargin = 64 * 1024;
+  const std::unique_ptr<char[]> scratch(new (std::nothrow) char[kMargin]);
+  if (!scratch) return VRNZ_E_INSUFFICIENTBUFFER;
+  std::size_t extra = 0;
+  bool finished = false;
+  while (!finished) {
+    std::size_t written = 0;
+    const HRESULT status =
+        ToStatus(backend::ZlibInflaterRead(inflater_, scratch.get(), kMargin, &written, &finished));
+    if (FAILED(status)) return status == VRNZ_E_BADDATA ? status : VRNZ_E_INSUFFICIENTBUFFER;
+    extra += written;
+    if (extra > kMargin) return VRNZ_E_INSUFFICIENTBUFFER;
+  }
+  if (extra != 0) return VRNZ_E_INSUFFICIENTBUFFER;
+  finished_ = true;
+  return S_OK;
+}
+
+}  // namespace xcad::codecs

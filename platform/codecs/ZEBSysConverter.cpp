@@ -146,25 +146,24 @@ HRESULT ZEBSysConverter::ConvertFromBase64(const char* text, unsigned char*& byt
   return ConvertFromBase64(text, std::strlen(text), bytes, count);
 }
 
-HRESULT ZEBSysConverter::ConvertFromBase64(const char* text, std::size_t length,
-                                           unsigned char*& bytes, std::size_t& count) {
-  bytes = nullptr;
-  count = 0;
-  if (text == nullptr && length != 0) return E_POINTER;
-  if (length % 4 != 0) return E_INVALIDARG;
+namespace xcad::codecs {
 
+std::size_t DecodedBase64Length(const char* text, std::size_t length) {
+  if (length % 4 != 0) return kNotBase64;
+  if (length == 0) return 0;
   const auto* in = reinterpret_cast<const unsigned char*>(text);
   // Padding may only close the last group: "xxx=" or "xx==". Any other "=" is refused by the
   // tables like any character outside the alphabet.
-  std::size_t padding = 0;
-  if (length != 0 && in[length - 1] == kPad) padding = in[length - 2] == kPad ? 2 : 1;
+  const std::size_t padding = in[length - 1] != kPad ? 0 : in[length - 2] == kPad ? 2 : 1;
+  return length / 4 * 3 - padding;
+}
+
+bool DecodeBase64(const char* text, std::size_t length, unsigned char* out) {
+  const std::size_t size = DecodedBase64Length(text, length);
+  if (size == kNotBase64) return false;
+  const auto* in = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t padding = length / 4 * 3 - size;
   const std::size_t full_groups = length / 4 - (padding != 0 ? 1 : 0);
-  const std::size_t size = full_groups * 3 + (padding == 0 ? 0 : 3 - padding);
-
-  // One byte more than needed, so that the empty text gives a real (non-null) buffer.
-  auto* out = static_cast<unsigned char*>(std::malloc(size + 1));
-  if (out == nullptr) return E_OUTOFMEMORY;
-
   std::uint32_t error = 0;
   unsigned char* o = out;
   std::size_t left = full_groups;
@@ -199,7 +198,22 @@ HRESULT ZEBSysConverter::ConvertFromBase64(const char* text, std::size_t length,
     error |= group;
     PutGroupBytes(o, group, static_cast<int>(3 - padding));
   }
-  if ((error & kInvalid) != 0) {
+  return (error & kInvalid) == 0;
+}
+
+}  // namespace xcad::codecs
+
+HRESULT ZEBSysConverter::ConvertFromBase64(const char* text, std::size_t length,
+                                           unsigned char*& bytes, std::size_t& count) {
+  bytes = nullptr;
+  count = 0;
+  if (text == nullptr && length != 0) return E_POINTER;
+  const std::size_t size = xcad::codecs::DecodedBase64Length(text, length);
+  if (size == xcad::codecs::kNotBase64) return E_INVALIDARG;
+  // One byte more than needed, so that the empty text gives a real (non-null) buffer.
+  auto* out = static_cast<unsigned char*>(std::malloc(size + 1));
+  if (out == nullptr) return E_OUTOFMEMORY;
+  if (!xcad::codecs::DecodeBase64(text, length, out)) {
     std::free(out);
     return E_INVALIDARG;
   }

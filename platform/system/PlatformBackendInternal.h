@@ -15,4 +15,11 @@ const char* GetEnvironmentVariable(const char* name);
 /// Returns false when the system refuses.
 bool SetEnvironmentVariable(const char* name, const char* value);
 
+/// `size` bytes (more than 0) of zero-filled memory taken straight from the system, not from the
+/// heap, in whole pages; null when the system refuses. Given back by FreePages.
+void* AllocatePages(std::size_t size);
+
+/// Gives back memory that AllocatePages returned for `size` bytes (null is allowed).
+void FreePages(void* pages, std::size_t size);
+
 }  // namespace xcad::backend

@@ -2,6 +2,7 @@
 // other zlib/Base64 implementations make of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -9,9 +10,13 @@
 #include <string_view>
 
 #include "InterchangeTestSupport.h"
+#include "MappingEnvelopeInternal.h"
+#include "HostTestSupport.h"
+#include "TestChildProcess.h"
 #include "TestSupport.h"
 #include "XCADMappingParser.h"
 #include "XCADMappingReadReport.h"
+#include "VRNBaseUnknown.h"
 #include "XCADMappingTable.h"
 
 namespace xcad::test {
@@ -335,6 +340,138 @@ TEST(Envelope, TheLibraryOpensWhatStandardZlibAndBase64Make) {
   const Unwrapped opened = Open(envelope);
   EXPECT_EQ(opened.status, S_OK);
   EXPECT_EQ(opened.text, json);
+}
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+// The envelope that ReadingNeverHoldsTheWholeText hands to its child, as a file.
+constexpr char kLargeEnvelopeVariable[] = "XCAD_TEST_LARGE_ENVELOPE";
+constexpr std::size_t kLargeTextBytes = std::size_t{128} << 20;
+
+// A read of an envelope inflates its text piece by piece into the parser: a text of 128 MiB,
+// nearly all of it white space between two members, is read in a new process whose peak memory
+// grows by far less than the text (holding the text would add all of it).
+TEST(EnvelopeMemory, ReadingNeverHoldsTheWholeText) {
+  const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
+  const std::string head = Json(
+      "{'version':12,'References':[{'IsLocal':false,'TesmoId':'T1','xCADId':'X1',"
+      "'XCADSynchroStamp':'V3:QUJDREVG'}],");
+  std::string json = head;
+  json.append(kLargeTextBytes - head.size() - 12, ' ');
+  json += "\"Other\":7}";
+  const std::string envelope = Wrap(json);
+  json = std::string();
+  const std::string path = ::testing::TempDir() + "/large-envelope.txt";
+  {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(envelope.data(), 1, envelope.size(), file), envelope.size());
+    std::fclose(file);
+  }
+  SetEnv(kLargeEnvelopeVariable, path.c_str());
+  const bool passed = RunTestInChildProcess("EnvelopeMemoryChild.ReadsTheLargeEnvelope");
+  SetEnv(kLargeEnvelopeVariable, nullptr);
+  std::remove(path.c_str());
+  EXPECT_TRUE(passed);
+}
+
+// Runs in a child process started by ReadingNeverHoldsTheWholeText.
+TEST(EnvelopeMemoryChild, ReadsTheLargeEnvelope) {
+  if (!IsChildProcess()) GTEST_SKIP() << "runs only as the child of ReadingNeverHoldsTheWholeText";
+  // Without the trace, which logs the whole text.
+  const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
+  const char* path = std::getenv(kLargeEnvelopeVariable);
+  ASSERT_NE(path, nullptr);
+  std::string envelope = ReadFile(path);
+  ASSERT_FALSE(envelope.empty());
+  const std::uint64_t before = host::PeakResidentBytes();
+  if (before == 0) GTEST_SKIP() << "the host does not tell the peak memory of a process";
+  XCADMappingTable table;
+  XCADMappingReadReport report;
+  ASSERT_EQ(XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(std::move(envelope)),
+                                                       VRNBaseUnknown(), table, report),
+            S_OK)
+      << report.reason.Utf8();
+  EXPECT_EQ(report.references, 1);
+  EXPECT_TRUE(report.enveloped);
+  const std::uint64_t grown = host::PeakResidentBytes() - before;
+  EXPECT_LT(grown, kLargeTextBytes / 8) << "the read's peak grew by " << grown << " bytes";
+  ReportChildSuccess();
+}
+
+}  // namespace
+}  // namespace xcad::test
+
+namespace xcad::test {
+namespace {
+
+// What a read of `text` reports, with its status.
+XCADMappingReadReport ReportOf(const std::string& text) {
+  XCADMappingTable table;
+  XCADMappingReadReport report;
+  XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(text), VRNBaseUnknown(), table,
+                                             report);
+  return report;
+}
+
+// An envelope's text is inflated and checked a piece at a time: a UTF-8 sequence, an escape or
+// a place that the end of a piece cuts is judged as in the whole text, so that the envelope of
+// a text reports exactly what the text reports, refusals and their places included.
+TEST(EnvelopePieces, ReportsAsTheTextItself) {
+  const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
+  struct Case {
+    const char* name;
+    std::string head;  // before the padding
+    std::string tail;  // after it: its first byte falls just before the end of a piece
+  };
+  const std::string open = "{\"version\":12,\"References\":[],\"Pad\":\"";
+  const Case cases[] = {
+      {"two-byte character", open, "\xC3\xA9\"}"},
+      {"three-byte character", open, "\xE2\x82\xAC\"}"},
+      {"four-byte character", open, "\xF0\x9F\x98\x80\"}"},
+      {"sequence cut short by a letter", open,
+       "\xE2\x82"
+       "A\"}"},
+      {"overlong sequence", open, "\xC0\x80\"}"},
+      {"sequence cut short by the end", open, "\xF0\x9F\x98"},
+      {"NUL byte", open, std::string("a\0b\"}", 5)},
+      {"escaped lone high surrogate", open, "\\ud800\"}"},
+      {"escaped lone low surrogate", open, "\\udc00\"}"},
+      {"escaped backslash before a u", open, "\\\\u\"}"},
+      {"escaped pair", open, "\\ud83d\\ude00\"}"},
+      {"element that is not an object", "{\"version\":12,\"References\":[", "\n 7]}"},
+      {"refused reference after new lines",
+       "{\"version\":12,\"References\":[{\"xCADId\":\"X\",\"TesmoId\":\"T\",\"IsLocal\":false,"
+       "\"XCADSynchroStamp\":\"V3:QUJD\"}",
+       ",{\"xCADId\":\"Y\"}]}"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut = 1; cut <= 4; ++cut) {
+      // White space and new lines up to `cut` bytes before the end of the first piece.
+      const std::size_t room = interchange::kEnvelopePieceSize - cut - c.head.size();
+      std::string padding(room, ' ');
+      for (std::size_t i = 0; i < room; i += 1000) padding[i] = '\n';
+      if (c.head == open) std::fill(padding.begin(), padding.end(), 'p');
+      const std::string text = c.head + padding + c.tail;
+      std::string envelope;
+      ASSERT_EQ(interchange::CompressToEnvelope(text, 12, envelope), S_OK);
+      const XCADMappingReadReport plain = ReportOf(text);
+      const XCADMappingReadReport wrapped = ReportOf(envelope);
+      const std::string label = std::string(c.name) + ", cut " + std::to_string(cut);
+      EXPECT_EQ(wrapped.status, plain.status) << label;
+      EXPECT_EQ(wrapped.reason.Utf8(), plain.reason.Utf8()) << label;
+      EXPECT_EQ(wrapped.cause, plain.cause) << label;
+      EXPECT_EQ(wrapped.offset, plain.offset) << label;
+      EXPECT_EQ(wrapped.line, plain.line) << label;
+      EXPECT_EQ(wrapped.column, plain.column) << label;
+      EXPECT_EQ(wrapped.references, plain.references) << label;
+      EXPECT_TRUE(wrapped.enveloped) << label;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Host services that some tests need and that differ between hosts: starting and killing a
 // process, redirecting a descriptor, limiting the size of the files a process may write, running
-// without root, FIFOs. Each host folder (tests/support/host/<host>/) implements them; CMake picks
-// the folder.
+// without root, FIFOs, the peak memory of the process. Each host folder
+// (tests/support/host/<host>/) implements them; CMake picks the folder.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,9 @@ bool DropRootPrivileges();
 /// Makes `path` read-only for everyone (`read_only`) or gives it back to its owner for writing
 /// and to everyone for reading. False when the host refuses.
 bool SetReadOnly(const std::string& path, bool read_only);
+
+/// The most memory the process has held resident so far, in bytes; 0 where the host cannot tell.
+std::uint64_t PeakResidentBytes();
 
 /// Creates a FIFO (named pipe in the file system) at `path`. False where the host has none.
 bool MakeFifo(const std::string& path);

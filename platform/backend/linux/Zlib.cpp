@@ -193,4 +193,77 @@ ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* d
   }
 }
 
+// The piecewise decompressor: the zlib header is checked here as libdeflate checks it, the
+// deflate data and the checksum that follows it by ISA-L, which keeps the stream's history in
+// its own state, so that each piece may go to the same buffer.
+struct ZlibInflater {
+  inflate_state state;
+  bool finished = false;
+  bool failed = false;
+};
+
+ZlibInflater* ZlibInflaterOpen(const void* source, std::size_t source_length) {
+  auto* inflater = new (std::nothrow) ZlibInflater;
+  if (inflater == nullptr) return nullptr;
+  isal_inflate_init(&inflater->state);
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  // A zlib stream is a two-byte header (deflate, a window of at most 32 KiB, no preset
+  // dictionary, a check of the two) and the adler-32 checksum after the deflate data; ISA-L
+  // counts its input in 32 bits.
+  const unsigned header = source_length >= 6 ? (unsigned{in[0]} << 8) | in[1] : 0;
+  if (source_length < 6 || source_length > std::numeric_limits<std::uint32_t>::max() ||
+      (header & 0xF00) != 0x800 || (header >> 12) > 7 || header % 31 != 0 || (header & 0x20) != 0) {
+    inflater->failed = true;
+    return inflater;
+  }
+  inflater->state.crc_flag = ISAL_ZLIB_NO_HDR_VER;
+  inflater->state.next_in = const_cast<std::uint8_t*>(in + 2);
+  inflater->state.avail_in = static_cast<std::uint32_t>(source_length - 2);
+  return inflater;
+}
+
+ZlibResult ZlibInflaterRead(ZlibInflater* inflater, void* destination, std::size_t capacity,
+                            std::size_t* written, bool* finished) {
+  *written = 0;
+  *finished = inflater->finished;
+  if (inflater->failed) return ZlibResult::kBadData;
+  if (inflater->finished) return ZlibResult::kOk;
+  inflate_state& state = inflater->state;
+  auto* out = static_cast<std::uint8_t*>(destination);
+  std::size_t left = capacity;
+  while (left > 0) {
+    const auto piece = static_cast<std::uint32_t>(
+        std::min<std::size_t>(left, std::numeric_limits<std::uint32_t>::max()));
+    state.next_out = out;
+    state.avail_out = piece;
+    const int status = isal_inflate(&state);
+    const std::size_t produced = piece - state.avail_out;
+    out += produced;
+    left -= produced;
+    *written += produced;
+    if (status != ISAL_DECOMP_OK) {
+      inflater->failed = true;
+      return ZlibResult::kBadData;
+    }
+    if (state.block_state == ISAL_BLOCK_FINISH) {
+      // A stream followed by anything else is not the stream the caller stored.
+      if (state.avail_in != 0 || state.read_in_length >= 8) {
+        inflater->failed = true;
+        return ZlibResult::kBadData;
+      }
+      inflater->finished = true;
+      *finished = true;
+      return ZlibResult::kOk;
+    }
+    // Room left but no output: the input ended before the stream did.
+    if (state.avail_out != 0) {
+      inflater->failed = true;
+      return ZlibResult::kBadData;
+    }
+  }
+  return ZlibResult::kOk;
+}
+
+void ZlibInflaterClose(ZlibInflater* inflater) { delete inflater; }
+
 }  // namespace xcad::backend

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "BackendCodecsInternal.h"
 
@@ -115,6 +116,80 @@ ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* d
   inflateEnd(&stream);
   if (result == ZlibResult::kOk) *written = produced;
   return result;
+}
+
+// The piecewise decompressor: zlib's own streaming inflate, which keeps the window itself.
+struct ZlibInflater {
+  z_stream stream;
+  const unsigned char* in = nullptr;
+  std::size_t left = 0;
+  bool finished = false;
+  bool failed = false;
+};
+
+ZlibInflater* ZlibInflaterOpen(const void* source, std::size_t source_length) {
+  auto* inflater = new (std::nothrow) ZlibInflater;
+  if (inflater == nullptr) return nullptr;
+  std::memset(&inflater->stream, 0, sizeof inflater->stream);
+  if (inflateInit(&inflater->stream) != Z_OK) {
+    delete inflater;
+    return nullptr;
+  }
+  inflater->in = source != nullptr ? static_cast<const unsigned char*>(source) : g_empty;
+  inflater->left = source != nullptr ? source_length : 0;
+  return inflater;
+}
+
+ZlibResult ZlibInflaterRead(ZlibInflater* inflater, void* destination, std::size_t capacity,
+                            std::size_t* written, bool* finished) {
+  *written = 0;
+  *finished = inflater->finished;
+  if (inflater->failed) return ZlibResult::kBadData;
+  if (inflater->finished) return ZlibResult::kOk;
+  z_stream& stream = inflater->stream;
+  auto* out = static_cast<unsigned char*>(destination);
+  std::size_t room = capacity;
+  while (room > 0) {
+    const std::size_t piece = room < kMaxChunk ? room : kMaxChunk;
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(piece);
+    Refill(stream, &inflater->in, &inflater->left);
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = piece - stream.avail_out;
+    out += produced;
+    room -= produced;
+    *written += produced;
+    if (status == Z_STREAM_END) {
+      // Bytes after the end of the stream make the input bad data.
+      if (stream.avail_in != 0 || inflater->left != 0) {
+        inflater->failed = true;
+        return ZlibResult::kBadData;
+      }
+      inflater->finished = true;
+      *finished = true;
+      return ZlibResult::kOk;
+    }
+    if (status == Z_MEM_ERROR) {
+      inflater->failed = true;
+      return ZlibResult::kOutOfMemory;
+    }
+    if (status != Z_OK && status != Z_BUF_ERROR) {
+      inflater->failed = true;
+      return ZlibResult::kBadData;
+    }
+    // Room left but no more output: the input ended before the stream did.
+    if (stream.avail_out != 0 && stream.avail_in == 0 && inflater->left == 0) {
+      inflater->failed = true;
+      return ZlibResult::kBadData;
+    }
+  }
+  return ZlibResult::kOk;
+}
+
+void ZlibInflaterClose(ZlibInflater* inflater) {
+  if (inflater == nullptr) return;
+  inflateEnd(&inflater->stream);
+  delete inflater;
 }
 
 }  // namespace xcad::backend

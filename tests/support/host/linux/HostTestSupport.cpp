@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <fstream>
+#include <string>
 
 extern char** environ;
 
@@ -78,5 +80,15 @@ int Duplicate(int descriptor) { return dup(descriptor); }
 bool Redirect(int source, int target) { return dup2(source, target) >= 0; }
 
 void Close(int descriptor) { close(descriptor); }
+
+std::uint64_t PeakResidentBytes() {
+  // "VmHWM:   12345 kB" in the process's status.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
 
 }  // namespace xcad::test::host

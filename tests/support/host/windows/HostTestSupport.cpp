@@ -3,6 +3,7 @@
 
 #include <io.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <vector>
 
@@ -95,5 +96,12 @@ int Duplicate(int descriptor) { return _dup(descriptor); }
 bool Redirect(int source, int target) { return _dup2(source, target) == 0; }
 
 void Close(int descriptor) { _close(descriptor); }
+
+std::uint64_t PeakResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
+}
 
 }  // namespace xcad::test::host

@@ -1,0 +1,16 @@
+// Memory straight from the system: committed virtual memory of the process.
+#include <windows.h>
+
+#include "PlatformBackendInternal.h"
+
+namespace xcad::backend {
+
+void* AllocatePages(std::size_t size) {
+  return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void FreePages(void* pages, std::size_t /*size*/) {
+  if (pages != nullptr) VirtualFree(pages, 0, MEM_RELEASE);
+}
+
+}  // namespace xcad::backend

@@ -1,0 +1,42 @@
+#include "PageMemoryInternal.h"
+
+#include <utility>
+
+#include "PlatformBackendInternal.h"
+
+namespace xcad::system {
+
+PageBuffer::PageBuffer(PageBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+bool PageBuffer::Allocate(std::size_t size) {
+  Release();
+  if (size == 0) size = 1;
+  if (size > LargestPageRequest()) LargestPageRequest() = size;
+  data_ = static_cast<unsigned char*>(backend::AllocatePages(size));
+  if (data_ == nullptr) return false;
+  size_ = size;
+  return true;
+}
+
+void PageBuffer::Release() {
+  backend::FreePages(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+std::size_t& LargestPageRequest() {
+  thread_local std::size_t largest = 0;
+  return largest;
+}
+
+}  // namespace xcad::system

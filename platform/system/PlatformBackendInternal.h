@@ -15,4 +15,9 @@ const char* GetEnvironmentVariable(const char* name);
 /// Returns false when the system refuses.
 bool SetEnvironmentVariable(const char* name, const char* value);
 
+/// Tells the host that the `size` bytes at `data` are a large buffer about to be written front to
+/// back: it may back them with large pages, so that writing them takes fewer page faults. Only a
+/// hint: the memory and what it holds are unchanged, and small buffers are left as they are.
+void AdviseLargeBuffer(void* data, std::size_t size);
+
 }  // namespace xcad::backend

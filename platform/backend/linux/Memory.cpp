@@ -8,10 +8,11 @@
 namespace xcad::backend {
 
 void AdviseLargeBuffer(void* data, std::size_t size) {
-  // Below a few huge pages the hint gains nothing.
-  constexpr std::size_t kLargest = std::size_t{1} << 21;
+  // Only buffers that the C library maps on their own, which go back to the system whole when
+  // they are freed (it maps every block above 32 MiB so): the heap it reuses keeps small pages.
+  constexpr std::size_t kMappedAlone = std::size_t{32} << 20;
   constexpr std::uintptr_t kPage = 4096;
-  if (data == nullptr || size < 4 * kLargest) return;
+  if (data == nullptr || size <= kMappedAlone) return;
   // madvise takes whole pages: the pages inside the buffer.
   const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);

@@ -267,21 +267,21 @@ class TextPlan {
   void Ahead(std::size_t next) const {
     const std::size_t count = entries_.size();
     if (next + 2 * kAhead < count) {
-      const Entry& far = entries_[next + 2 * kAhead];
-      if (far.instance) {
-        PrefetchObject(*static_cast<const XCADMappingPrivateInstance*>(far.object));
+      const Entry& later = entries_[next + 2 * kAhead];
+      if (later.instance) {
+        PrefetchObject(*static_cast<const XCADMappingPrivateInstance*>(later.object));
       } else {
-        PrefetchObject(*static_cast<const XCADMappingPrivateReference*>(far.object));
+        PrefetchObject(*static_cast<const XCADMappingPrivateReference*>(later.object));
       }
     }
     if (next + kAhead < count) {
-      const Entry& near = entries_[next + kAhead];
-      PrefetchText(XcadIdOf(*near.object));
-      PrefetchText(TesmoIdOf(*near.object));
-      PrefetchText(StampOf(*near.object));
-      PrefetchText(CustomDataOf(*near.object));
-      if (near.instance) {
-        PrefetchText(RefIdOf(*static_cast<const XCADMappingPrivateInstance*>(near.object)));
+      const Entry& sooner = entries_[next + kAhead];
+      PrefetchText(XcadIdOf(*sooner.object));
+      PrefetchText(TesmoIdOf(*sooner.object));
+      PrefetchText(StampOf(*sooner.object));
+      PrefetchText(CustomDataOf(*sooner.object));
+      if (sooner.instance) {
+        PrefetchText(RefIdOf(*static_cast<const XCADMappingPrivateInstance*>(sooner.object)));
       }
     }
   }

@@ -8,10 +8,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "CodecsInternal.h"
 #include "MappingEnvelopeInternal.h"
 #include "MappingJsonInternal.h"
+#include "PlatformBackendInternal.h"
 #include "StatusBoundaryInternal.h"
 #include "VRNSysCompress.h"
 #include "XCADLogger.h"
@@ -51,7 +53,7 @@ struct FreeDeleter {
 };
 
 // Compresses `utf8` into `compressed`, logging the two size lines.
-HRESULT CompressCore(const std::string& utf8, std::unique_ptr<unsigned char[]>& compressed,
+HRESULT CompressCore(std::string_view utf8, std::unique_ptr<unsigned char[]>& compressed,
                      std::uint32_t& compressed_length) {
   const std::size_t length = utf8.size();
   // Sizes are 32-bit counts for the compressor, and the reader takes at most a signed 32-bit
@@ -66,6 +68,7 @@ HRESULT CompressCore(const std::string& utf8, std::unique_ptr<unsigned char[]>& 
     Log("COMPRESSION FAILED");
     return VRNZ_E_OUTOFMEMORY;
   }
+  xcad::backend::AdviseLargeBuffer(compressed.get(), bound);
   compressed_length = bound;
   const HRESULT status =
       VRNSysCompress(reinterpret_cast<const unsigned char*>(utf8.data()),
@@ -116,7 +119,7 @@ bool MatchEnvelopePrefix(const char* text, EnvelopePrefix& prefix) {
   return true;
 }
 
-HRESULT CompressToBase64(const std::string& utf8, std::string& base64) {
+HRESULT CompressToBase64(std::string_view utf8, std::string& base64) {
   std::unique_ptr<unsigned char[]> compressed;
   std::uint32_t length = 0;
   HRESULT status = CompressCore(utf8, compressed, length);
@@ -128,7 +131,7 @@ HRESULT CompressToBase64(const std::string& utf8, std::string& base64) {
   return status;
 }
 
-HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& envelope) {
+HRESULT CompressToEnvelope(std::string_view utf8, int version, std::string& envelope) {
   std::unique_ptr<unsigned char[]> compressed;
   std::uint32_t length = 0;
   const HRESULT status = CompressCore(utf8, compressed, length);
@@ -137,6 +140,7 @@ HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& en
   std::string out;
   const std::size_t text_length = xcad::codecs::Base64Length(length);
   out.reserve(text_length + 32);
+  xcad::backend::AdviseLargeBuffer(out.data(), out.capacity());
   AppendEnvelopePrefix(version, utf8.size(), out);
   const std::size_t start = out.size();
   out.resize(start + text_length);

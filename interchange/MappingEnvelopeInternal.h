@@ -39,12 +39,12 @@ bool ScanEnvelopePrefix(const char* text, std::size_t length, EnvelopeAnnounceme
 
 /// Compresses `utf8` and encodes it in Base64 into `base64`, logging the two size lines.
 /// Returns the compressor's or the converter's status; `base64` is unchanged on failure.
-HRESULT CompressToBase64(const std::string& utf8, std::string& base64);
+HRESULT CompressToBase64(std::string_view utf8, std::string& base64);
 
 /// Compresses `utf8` into a whole envelope of the given version in `envelope`, logging the two
 /// size lines. Returns the compressor's or the converter's status; `envelope` is unchanged on
 /// failure.
-HRESULT CompressToEnvelope(const std::string& utf8, int version, std::string& envelope);
+HRESULT CompressToEnvelope(std::string_view utf8, int version, std::string& envelope);
 
 /// Appends "V<version>:<size>:" to `out`.
 void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out);

@@ -1,11 +1,26 @@
 // The mapping JSON writer: a table as compact JSON text of the current version, written
 // straight from the mapping objects (the same text as the JSON model's ToString of a document
 // built member by member in this order), then wrapped in the envelope.
+//
+// The text goes into one buffer sized up front from the lengths of the fields, through a raw
+// pointer; only escapes and repaired texts can need more room than that, and they ask for it
+// where they are written. The objects of a large table lie all over the heap: the memory of the
+// entries a few places ahead of the one being written is asked for in advance, so that the
+// writer does not wait for each entry's fields in turn.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "JsonTextInternal.h"
 #include "MappingEnvelopeInternal.h"
 #include "MappingWriterInternal.h"
+#include "PlatformBackendInternal.h"
 #include "StatusBoundaryInternal.h"
 #include "VRNOmxJsonInternal.h"
 #include "VRNOmxJsonObject.h"
@@ -19,126 +34,382 @@
 namespace xcad::interchange {
 namespace {
 
-using xcad::json::CompactWriter;
 using xcad::mapping::FieldAccess;
 
-// Texts are written repaired to valid UTF-8, as the JSON model stores them.
-void AppendString(std::string_view text, CompactWriter& out) {
-  xcad::json::AppendValidString(text, out);
+// The fields as the writer reads them: one reader per kind of field.
+std::string_view XcadIdOf(const XCADMappingPrivateObject& o) { return FieldAccess::XCADID(o); }
+std::string_view TesmoIdOf(const XCADMappingPrivateObject& o) { return FieldAccess::TesmoID(o); }
+std::string_view StampOf(const XCADMappingPrivateObject& o) { return FieldAccess::XSStamp(o); }
+std::string_view CustomDataOf(const XCADMappingPrivateObject& o) {
+  return FieldAccess::CustomData(o);
 }
+std::string_view RefIdOf(const XCADMappingPrivateInstance& o) { return FieldAccess::RefID(o); }
 
-void AppendStamp(const XCADMappingPrivateObject& object, CompactWriter& out) {
-  // The versioned form "V<version>:<bare stamp>", escaped as one string.
-  const std::string_view stamp = FieldAccess::XSStamp(object);
-  const std::size_t start = out.Size();
-  out.Raw("\"V");
-  out.Int(object.GetXSSVersion());
-  out.Raw(':');
-  if (xcad::json::AppendEscaped(stamp, out.Text()) &&
-      !xcad::json::IsValidUtf8(stamp.data(), stamp.size())) {
-    out.Truncate(start);
-    out.Raw("\"V");
-    out.Int(object.GetXSSVersion());
-    out.Raw(':');
-    xcad::json::AppendEscaped(xcad::json::ValidUtf8(stamp), out.Text());
-  }
-  out.Raw('"');
-}
-
+// Custom data of this text is not written.
 bool IsNullText(std::string_view text) { return text == "null"; }
 
-void AppendInstance(const XCADMappingInstance& instance, CompactWriter& out) {
-  const XCADMappingPrivateInstance& object = FieldAccess::Instance(instance);
+// ---- Where the text is written.
+
+// The bytes the writer writes into: a block it may resize, keeping the bytes in use.
+class TextStorage {
+ public:
+  virtual ~TextStorage() = default;
+  virtual char* Data() = 0;
+  virtual std::size_t Capacity() const = 0;
+  // Makes the block `capacity` bytes long (at least as long as it was), keeping its bytes;
+  // throws std::bad_alloc when it cannot.
+  virtual void Resize(std::size_t capacity) = 0;
+};
+
+// A block of the C heap: never cleared, since every byte read back has been written, and on
+// large pages where the host has them.
+class RawStorage final : public TextStorage {
+ public:
+  RawStorage() = default;
+  ~RawStorage() override { std::free(data_); }
+  RawStorage(const RawStorage&) = delete;
+  RawStorage& operator=(const RawStorage&) = delete;
+
+  char* Data() override { return data_; }
+  std::size_t Capacity() const override { return capacity_; }
+  void Resize(std::size_t capacity) override {
+    void* moved = std::realloc(data_, std::max<std::size_t>(capacity, 1));
+    if (moved == nullptr) throw std::bad_alloc();
+    data_ = static_cast<char*>(moved);
+    capacity_ = capacity;
+    xcad::backend::AdviseLargeBuffer(data_, capacity_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+// A string, for the callers that keep the text as one.
+class StringStorage final : public TextStorage {
+ public:
+  explicit StringStorage(std::size_t capacity) { text_.resize(capacity); }
+  char* Data() override { return text_.data(); }
+  std::size_t Capacity() const override { return text_.size(); }
+  void Resize(std::size_t capacity) override { text_.resize(capacity); }
+  std::string Take(std::size_t used) {
+    text_.resize(used);
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_;
+};
+
+// Room every text write asks for past the bytes of its text: its quotation marks, the word
+// stores of the escaper, the stamp's version and the constant keys and punctuation written up to
+// the next text (each entry also asks for it before its first key).
+constexpr std::size_t kRoom = 96;
+
+// Compact JSON written front to back through a raw pointer. Constant pieces are written without
+// a check: the room for them is asked for by the text written before them.
+class TextWriter {
+ public:
+  explicit TextWriter(TextStorage& storage)
+      : storage_(storage), begin_(storage.Data()), at_(begin_), end_(begin_ + storage.Capacity()) {}
+
+  // Makes room for `bytes` more bytes.
+  void Ensure(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - at_) < bytes) Grow(bytes);
+  }
+
+  template <std::size_t N>
+  void Raw(const char (&text)[N]) {
+    std::memcpy(at_, text, N - 1);
+    at_ += N - 1;
+  }
+  void Raw(char c) { *at_++ = c; }
+  void Int(int value) { at_ = std::to_chars(at_, at_ + 16, value).ptr; }
+  void Bool(bool value) {
+    if (value) {
+      Raw("true");
+    } else {
+      Raw("false");
+    }
+  }
+
+  // The string literal of `text`, repaired to valid UTF-8 as the JSON model stores texts.
+  void String(std::string_view text) {
+    Ensure(text.size() + kRoom);
+    const std::size_t start = Size();
+    Raw('"');
+    if (Escaped(text)) Repair(text, start, nullptr);
+    Raw('"');
+  }
+
+  // The versioned stamp "V<version>:<bare stamp>", escaped and repaired as one string.
+  void Stamp(int version, std::string_view stamp) {
+    Ensure(stamp.size() + kRoom);
+    const std::size_t start = Size();
+    StampHead(version);
+    if (Escaped(stamp)) Repair(stamp, start, &version);
+    Raw('"');
+  }
+
+  std::size_t Size() const { return static_cast<std::size_t>(at_ - begin_); }
+
+ private:
+  void StampHead(int version) {
+    Raw("\"V");
+    Int(version);
+    Raw(':');
+  }
+
+  // Writes the escaped bytes of `text`; true when it holds a byte above 0x7F.
+  bool Escaped(std::string_view text) {
+    const auto room = [this](char* at, std::size_t bytes) {
+      at_ = at;
+      Ensure(bytes + kRoom);
+      return at_;
+    };
+    bool non_ascii = false;
+    at_ = xcad::json::WriteEscaped(text, at_, room, non_ascii);
+    return non_ascii;
+  }
+
+  // Writes `text` again from `start` on, repaired, unless it is valid UTF-8 (with the stamp's
+  // head first when `version` is given).
+  void Repair(std::string_view text, std::size_t start, const int* version) {
+    if (xcad::json::IsValidUtf8(text.data(), text.size())) return;
+    const std::string repaired = xcad::json::ValidUtf8(std::string(text));
+    at_ = begin_ + start;
+    Ensure(repaired.size() + kRoom);
+    if (version != nullptr) {
+      StampHead(*version);
+    } else {
+      Raw('"');
+    }
+    Escaped(repaired);
+  }
+
+  [[gnu::noinline]] void Grow(std::size_t bytes) {
+    const std::size_t used = Size();
+    const std::size_t capacity = storage_.Capacity();
+    storage_.Resize(std::max(used + bytes, capacity + capacity / 2));
+    begin_ = storage_.Data();
+    at_ = begin_ + used;
+    end_ = begin_ + storage_.Capacity();
+  }
+
+  TextStorage& storage_;
+  char* begin_;
+  char* at_;
+  char* end_;
+};
+
+// ---- Asking for memory ahead of its use.
+
+// Entries between asking for an object's memory and asking for its texts, and between that and
+// writing the entry.
+constexpr std::size_t kAhead = 8;
+
+// Every cache line of `object`.
+template <typename Object>
+void PrefetchObject(const Object& object) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto first = reinterpret_cast<std::uintptr_t>(&object) & ~(kLine - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(&object) + sizeof(Object) - 1;
+  for (std::uintptr_t line = first; line <= last; line += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(line));
+  }
+}
+
+// The cache lines of `text`, up to kPrefetchedText bytes of it (the processor's own prefetching
+// follows a longer run).
+constexpr std::size_t kPrefetchedText = 1024;
+
+void PrefetchText(std::string_view text) {
+  const std::size_t size = std::min(text.size(), kPrefetchedText);
+  for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(text.data() + at);
+  if (size != 0) __builtin_prefetch(text.data() + size - 1);
+}
+
+// ---- The size of the text.
+
+// Bytes of an entry's text: its keys and punctuation, and its texts as they are (escapes add to
+// that).
+constexpr std::size_t kEntryFrame = 112;
+
+std::size_t EntryBytes(const XCADMappingPrivateObject& object) {
+  return kEntryFrame + XcadIdOf(object).size() + TesmoIdOf(object).size() + StampOf(object).size() +
+         CustomDataOf(object).size();
+}
+
+// Every entry in the order of the text (each reference followed by its instances), and the size
+// of the text when no text needs escapes: the text is written into one buffer of that size, and
+// the memory of the entries is asked for ahead of their writing.
+class TextPlan {
+ public:
+  explicit TextPlan(const XCADMappingReferenceList& references);
+
+  std::size_t Bytes() const { return bytes_; }
+
+  // The object of entry `at`, an instance.
+  const XCADMappingPrivateInstance& Instance(std::size_t at) const {
+    return *static_cast<const XCADMappingPrivateInstance*>(entries_[at].object);
+  }
+
+  // Asks for the memory of the entries after entry `next`: the objects of those farther on, the
+  // texts of the nearer ones.
+  void Ahead(std::size_t next) const {
+    const std::size_t count = entries_.size();
+    if (next + 2 * kAhead < count) {
+      const Entry& later = entries_[next + 2 * kAhead];
+      if (later.instance) {
+        PrefetchObject(*static_cast<const XCADMappingPrivateInstance*>(later.object));
+      } else {
+        PrefetchObject(*static_cast<const XCADMappingPrivateReference*>(later.object));
+      }
+    }
+    if (next + kAhead < count) {
+      const Entry& sooner = entries_[next + kAhead];
+      PrefetchText(XcadIdOf(*sooner.object));
+      PrefetchText(TesmoIdOf(*sooner.object));
+      PrefetchText(StampOf(*sooner.object));
+      PrefetchText(CustomDataOf(*sooner.object));
+      if (sooner.instance) {
+        PrefetchText(RefIdOf(*static_cast<const XCADMappingPrivateInstance*>(sooner.object)));
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    const XCADMappingPrivateObject* object;
+    bool instance;
+  };
+  std::vector<Entry> entries_;
+  std::size_t bytes_ = 0;
+};
+
+TextPlan::TextPlan(const XCADMappingReferenceList& references) {
+  // Counting the instances first would read every reference once more: the list grows with
+  // them instead.
+  entries_.reserve(references.size() * 2);
+  std::size_t bytes = 64;
+  const std::size_t size = references.size();
+  for (std::size_t r = 0; r < size; ++r) {
+    // The objects of the references farthest on, then their instance lists, then the objects of
+    // their first instances.
+    if (r + 3 * kAhead < size) PrefetchObject(FieldAccess::Reference(references[r + 3 * kAhead]));
+    if (r + 2 * kAhead < size) {
+      const auto& list = FieldAccess::Reference(references[r + 2 * kAhead]).GetInstances();
+      if (!list.empty()) __builtin_prefetch(list.data());
+    }
+    if (r + kAhead < size) {
+      const auto& list = FieldAccess::Reference(references[r + kAhead]).GetInstances();
+      for (std::size_t i = 0; i < list.size() && i < kAhead; ++i) {
+        PrefetchObject(FieldAccess::Instance(list[i]));
+      }
+    }
+    const XCADMappingPrivateReference& reference = FieldAccess::Reference(references[r]);
+    entries_.push_back({&reference, false});
+    bytes += EntryBytes(reference) + 16;
+    const XCADMappingInstanceList& instances = reference.GetInstances();
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      if (i + kAhead < instances.size()) {
+        PrefetchObject(FieldAccess::Instance(instances[i + kAhead]));
+      }
+      const XCADMappingPrivateInstance& instance = FieldAccess::Instance(instances[i]);
+      entries_.push_back({&instance, true});
+      bytes += EntryBytes(instance) + RefIdOf(instance).size();
+    }
+  }
+  bytes_ = bytes + bytes / 64 + kRoom;
+}
+
+// ---- The text.
+
+void WriteInstance(const XCADMappingPrivateInstance& object, TextWriter& out) {
+  out.Ensure(kRoom);
   out.Raw("{\"xCADId\":");
-  AppendString(FieldAccess::XCADID(object), out);
+  out.String(XcadIdOf(object));
   out.Raw(",\"TesmoId\":");
-  AppendString(FieldAccess::TesmoID(object), out);
+  out.String(TesmoIdOf(object));
   out.Raw(",\"IsLocal\":");
   out.Bool(object.GetIsLocal());
   out.Raw(",\"RefId\":");
-  AppendString(FieldAccess::RefID(object), out);
-  const std::string_view custom_data = FieldAccess::CustomData(object);
+  out.String(RefIdOf(object));
+  const std::string_view custom_data = CustomDataOf(object);
   if (!IsNullText(custom_data)) {
     out.Raw(",\"CustomData\":");
-    AppendString(custom_data, out);
+    out.String(custom_data);
   }
   // Written also for an empty stamp ("V3:" and nothing more): the reader refuses an entry
   // without the member, and the versioned empty stamp reads back as it was.
   out.Raw(",\"XCADSynchroStamp\":");
-  AppendStamp(object, out);
+  out.Stamp(object.GetXSSVersion(), StampOf(object));
   out.Raw('}');
 }
 
-void AppendReference(XCADMappingReference& reference, CompactWriter& out) {
-  const XCADMappingPrivateReference& object = FieldAccess::Reference(reference);
+// Writes the reference and its instances; `next` is the place in `plan` of the reference, and
+// moves past its instances.
+void WriteReference(const XCADMappingPrivateReference& object, const TextPlan& plan,
+                    std::size_t& next, TextWriter& out) {
+  plan.Ahead(next++);
+  out.Ensure(kRoom);
   out.Raw('{');
-  const std::string_view custom_data = FieldAccess::CustomData(object);
+  const std::string_view custom_data = CustomDataOf(object);
   if (!IsNullText(custom_data)) {
     out.Raw("\"CustomData\":");
-    AppendString(custom_data, out);
+    out.String(custom_data);
     out.Raw(',');
   }
   out.Raw("\"IsLocal\":");
   out.Bool(object.GetIsLocal());
   out.Raw(",\"TesmoId\":");
-  AppendString(FieldAccess::TesmoID(object), out);
+  out.String(TesmoIdOf(object));
   out.Raw(",\"xCADId\":");
-  AppendString(FieldAccess::XCADID(object), out);
+  out.String(XcadIdOf(object));
   out.Raw(",\"XCADSynchroStamp\":");  // also when empty, as for instances
-  AppendStamp(object, out);
-  const XCADMappingInstanceList& instances = reference.GetInstances();
-  if (!instances.empty()) {
+  out.Stamp(object.GetXSSVersion(), StampOf(object));
+  // The instances' objects are read from the plan: their handles are not read again.
+  const std::size_t count = object.GetInstances().size();
+  if (count != 0) {
     out.Raw(",\"Instances\":[");
-    bool first = true;
-    for (const XCADMappingInstance& instance : instances) {
-      if (!first) out.Raw(',');
-      first = false;
-      AppendInstance(instance, out);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i != 0) out.Raw(',');
+      plan.Ahead(next);
+      WriteInstance(plan.Instance(next++), out);
     }
     out.Raw(']');
   }
   out.Raw('}');
 }
 
-// Bytes of an entry's text: its keys and punctuation, and its texts as they are (escapes add
-// to that).
-constexpr std::size_t kEntryFrame = 112;
-
-std::size_t EntryBytes(const XCADMappingPrivateObject& object) {
-  return kEntryFrame + FieldAccess::XCADID(object).size() + FieldAccess::TesmoID(object).size() +
-         FieldAccess::XSStamp(object).size() + FieldAccess::CustomData(object).size();
-}
-
-// The size of the table's text when no text needs escapes, so that the text is written into one
-// buffer of its size (with room for a few escapes) and does not grow while it is written.
-std::size_t TextBytes(XCADMappingTable& table) {
-  std::size_t bytes = 64;
-  for (XCADMappingReference& reference : table.GetReferences()) {
-    bytes += EntryBytes(FieldAccess::Reference(reference)) + 16;
-    for (const XCADMappingInstance& instance : reference.GetInstances()) {
-      const XCADMappingPrivateInstance& object = FieldAccess::Instance(instance);
-      bytes += EntryBytes(object) + FieldAccess::RefID(object).size();
-    }
+// Writes the text of `references` into `storage`; returns its size.
+std::size_t WriteText(const XCADMappingReferenceList& references, int version, const TextPlan& plan,
+                      TextStorage& storage) {
+  TextWriter out(storage);
+  out.Ensure(kRoom);
+  out.Raw("{\"version\":");
+  out.Int(version);
+  out.Raw(",\"References\":[");
+  std::size_t next = 0;
+  bool first = true;
+  for (const XCADMappingReference& reference : references) {
+    if (!first) out.Raw(',');
+    first = false;
+    WriteReference(FieldAccess::Reference(reference), plan, next, out);
   }
-  return bytes + bytes / 64;
+  out.Ensure(kRoom);
+  out.Raw("]}");
+  return out.Size();
 }
 
 }  // namespace
 
 std::string WriteTableJson(XCADMappingTable& table, int version) {
-  XCADMappingReferenceList& references = table.GetReferences();
-  CompactWriter out(TextBytes(table));
-  out.Raw("{\"version\":");
-  out.Int(version);
-  out.Raw(",\"References\":[");
-  bool first = true;
-  for (XCADMappingReference& reference : references) {
-    if (!first) out.Raw(',');
-    first = false;
-    AppendReference(reference, out);
-  }
-  out.Raw("]}");
-  return out.Take();
+  const XCADMappingReferenceList& references = table.GetReferences();
+  const TextPlan plan(references);
+  StringStorage storage(plan.Bytes());
+  const std::size_t size = WriteText(references, version, plan, storage);
+  return storage.Take(size);
 }
 
 }  // namespace xcad::interchange
@@ -149,10 +420,17 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
   // Only memory exhaustion can fail a write; the caller then gets the empty text.
   return xcad::ValueBoundary(VRNUnicodeString(), [&] {
     const int version = XCADMappingPrivateTable::GetCurrentVersion();
-    std::string json = WriteTableJson(table, version);
+    const XCADMappingReferenceList& references = table.GetReferences();
+    std::string_view json;
+    RawStorage storage;
+    {
+      const TextPlan plan(references);
+      storage.Resize(plan.Bytes());
+      json = std::string_view(storage.Data(), WriteText(references, version, plan, storage));
+    }
     if (xcad::diagnostics::LogLinesWanted()) {
       VRNOmxJsonObject logged;
-      logged.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(std::string(json))));
+      logged.LoadFromString(VRNOmxUTF8String(VRNUnicodeString(json)));
       XCADLogger::log(logged.PrettyPrint(), VRNUnicodeString("JSON generated from MappingTable"));
     }
     // The version is the one just written: the text need not be read again to learn it.
@@ -165,6 +443,6 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
       }
       return result;
     }
-    return VRNUnicodeString(std::move(json));
+    return VRNUnicodeString(json);
   });
 }

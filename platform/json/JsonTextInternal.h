@@ -7,7 +7,8 @@
 // (lower-case hexadecimal) otherwise. Every other byte is copied as it is: UTF-8 passes through
 // unchanged, and whoever writes a text that may hold invalid UTF-8 repairs it first (the escaper
 // says whether it saw any non-ASCII byte, so that callers validate only texts that need it).
-// The scan reads eight bytes at a time and copies the runs between escapes whole.
+// The scan reads eight bytes at a time and stores them whole, into a string or through a raw
+// pointer into a buffer the caller sized.
 #pragma once
 
 #include <bit>
@@ -40,16 +41,23 @@ inline constexpr EscapeTable kEscapes;
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 inline constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-/// A word whose byte has its high bit set where the byte of `word` is below 0x20, a quotation
-/// mark or a backslash. Bytes above the first flagged one may be flagged wrongly (a borrow runs
+/// The word tests of the eight-byte scans (this escaper, and the JSON model's checks of a text
+/// before it is parsed): a word whose byte has its high bit set where the byte of `word` is below
+/// `limit` (1 to 0x80). Bytes above the first flagged one may be flagged wrongly (a borrow runs
 /// upwards), never the first one itself, and a word without such a byte gives 0.
+inline std::uint64_t BytesBelow(std::uint64_t word, unsigned char limit) {
+  return (word - kOnes * limit) & ~word & kHighBits;
+}
+
+/// As BytesBelow, for the bytes of `word` equal to `c`.
+inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+  return BytesBelow(word ^ (kOnes * c), 1);
+}
+
+/// As BytesBelow, for the bytes of `word` that need an escape: below 0x20, a quotation mark or a
+/// backslash.
 inline std::uint64_t EscapeMask(std::uint64_t word) {
-  const std::uint64_t quote = word ^ (kOnes * '"');
-  const std::uint64_t backslash = word ^ (kOnes * '\\');
-  const std::uint64_t control = (word - kOnes * 0x20) & ~word;
-  const std::uint64_t is_quote = (quote - kOnes) & ~quote;
-  const std::uint64_t is_backslash = (backslash - kOnes) & ~backslash;
-  return (control | is_quote | is_backslash) & kHighBits;
+  return BytesBelow(word, 0x20) | BytesEqual(word, '"') | BytesEqual(word, '\\');
 }
 
 /// Index in memory order of the first flagged byte of a non-zero mask.
@@ -61,53 +69,96 @@ inline std::size_t FirstFlagged(std::uint64_t mask) {
   }
 }
 
-inline void AppendEscape(unsigned char c, std::string& out) {
+/// Bytes of the longest escape (\u00xx).
+inline constexpr std::size_t kLongestEscape = 6;
+
+/// Writes the escape of `c` (a byte that needs one) at `at`; returns the end of what it wrote.
+inline char* WriteEscape(unsigned char c, char* at) {
   const char code = kEscapes.code[c];
+  at[0] = '\\';
   if (code != 'u') {
-    const char pair[2] = {'\\', code};
-    out.append(pair, 2);
-    return;
+    at[1] = code;
+    return at + 2;
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-  out.append(escape, 6);
+  const char digits[4] = {'0', '0', kHex[c >> 4], kHex[c & 0xF]};
+  at[1] = 'u';
+  std::memcpy(at + 2, digits, sizeof digits);
+  return at + kLongestEscape;
 }
 
 }  // namespace text_detail
 
-/// Appends the escaped bytes of `text`, without quotation marks, to `out`. Returns true when
-/// `text` holds a byte above 0x7F (so that the caller knows whether UTF-8 needs checking).
-inline bool AppendEscaped(std::string_view text, std::string& out) {
+/// Bytes of room that WriteEscaped needs past the text it is given (it stores whole words).
+inline constexpr std::size_t kEscapeOverrun = 8;
+
+/// Writes the escaped bytes of `text`, without quotation marks, at `at` and returns the end of
+/// what it wrote. `at` has room for text.size() + kEscapeOverrun bytes. Before each escape,
+/// `room(at, bytes)` is called with the bytes that the escape and the rest of the text need from
+/// `at` on (the overrun included); it makes that room and returns where writing goes on (the
+/// same place of a buffer that it may have moved). `non_ascii` is set when the text holds a byte
+/// above 0x7F.
+template <typename Room>
+char* WriteEscaped(std::string_view text, char* at, Room&& room, bool& non_ascii) {
   using namespace text_detail;
   const char* const data = text.data();
   const std::size_t size = text.size();
-  std::size_t run = 0;  // start of the bytes not yet copied
   std::size_t i = 0;
-  std::uint64_t seen = 0;
+  // The high bits still looked for: a word stops at its first byte above 0x7F until one is seen.
+  std::uint64_t looked_for = non_ascii ? 0 : kHighBits;
+  // Each word is stored whole, and the end moves past the bytes of it that need no escape.
   while (i + 8 <= size) {
     std::uint64_t word;
     std::memcpy(&word, data + i, 8);
-    seen |= word;
-    const std::uint64_t mask = EscapeMask(word);
+    std::memcpy(at, &word, 8);
+    const std::uint64_t mask = EscapeMask(word) | (word & looked_for);
     if (mask == 0) {
+      at += 8;
       i += 8;
       continue;
     }
-    i += FirstFlagged(mask);
-    out.append(data + run, i - run);
-    AppendEscape(static_cast<unsigned char>(data[i]), out);
-    run = ++i;
+    const std::size_t clean = FirstFlagged(mask);
+    at += clean;
+    i += clean;
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c > 0x7F) {  // stored already
+      looked_for = 0;
+      ++at;
+      ++i;
+      continue;
+    }
+    at = room(at, kLongestEscape + (size - i - 1) + kEscapeOverrun);
+    at = WriteEscape(c, at);
+    ++i;
   }
   for (; i < size; ++i) {
     const auto c = static_cast<unsigned char>(data[i]);
-    seen |= c;
-    if (kEscapes.code[c] == 0) continue;
-    out.append(data + run, i - run);
-    AppendEscape(c, out);
-    run = i + 1;
+    if (kEscapes.code[c] == 0) {
+      if (c > 0x7F) looked_for = 0;
+      *at++ = static_cast<char>(c);
+      continue;
+    }
+    at = room(at, kLongestEscape + (size - i - 1) + kEscapeOverrun);
+    at = WriteEscape(c, at);
   }
-  out.append(data + run, size - run);
-  return (seen & kHighBits) != 0;
+  non_ascii = looked_for == 0;
+  return at;
+}
+
+/// Appends the escaped bytes of `text`, without quotation marks, to `out`. Returns true when
+/// `text` holds a byte above 0x7F (so that the caller knows whether UTF-8 needs checking).
+inline bool AppendEscaped(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size() + kEscapeOverrun);
+  const auto room = [&out](char* at, std::size_t bytes) {
+    const auto used = static_cast<std::size_t>(at - out.data());
+    if (out.size() - used < bytes) out.resize(used + bytes);
+    return out.data() + used;
+  };
+  bool non_ascii = false;
+  const char* const end = WriteEscaped(text, out.data() + start, room, non_ascii);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  return non_ascii;
 }
 
 /// Appends the JSON string literal of `text` (quotation marks included) to `out`; returns

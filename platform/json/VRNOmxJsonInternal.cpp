@@ -414,16 +414,16 @@ namespace {
 // Whether the bytes are valid UTF-8, and, with `refuse_nul`, hold no NUL byte.
 template <bool refuse_nul>
 bool CheckUtf8(const char* text, std::size_t length) {
-  constexpr std::uint64_t kLows = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  using text_detail::BytesBelow;
+  using text_detail::kHighBits;
   const auto* at = reinterpret_cast<const unsigned char*>(text);
   const auto* end = at + length;
   while (at < end) {
     if (end - at >= 8) {  // ASCII runs eight bytes at a time
       std::uint64_t word;
       std::memcpy(&word, at, sizeof word);
-      const bool has_zero = refuse_nul && ((word - kLows) & ~word & kHighs) != 0;
-      if ((word & kHighs) == 0 && !has_zero) {
+      const bool has_zero = refuse_nul && BytesBelow(word, 1) != 0;
+      if ((word & kHighBits) == 0 && !has_zero) {
         at += 8;
         continue;
       }
@@ -445,9 +445,9 @@ bool CheckUtf8(const char* text, std::size_t length) {
 bool IsValidUtf8(const char* text, std::size_t length) { return CheckUtf8<false>(text, length); }
 
 TextScan ScanJsonText(const char* text, std::size_t length) {
-  constexpr std::uint64_t kLows = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  constexpr std::uint64_t kBackslashes = kLows * '\\';
+  using text_detail::BytesBelow;
+  using text_detail::BytesEqual;
+  using text_detail::kHighBits;
   const auto* begin = reinterpret_cast<const unsigned char*>(text);
   const auto* end = begin + length;
   const unsigned char* at = begin;
@@ -456,8 +456,7 @@ TextScan ScanJsonText(const char* text, std::size_t length) {
     if (end - at >= 8) {  // ASCII runs without NUL or backslash, eight bytes at a time
       std::uint64_t word;
       std::memcpy(&word, at, sizeof word);
-      const std::uint64_t slashes = word ^ kBackslashes;
-      if (((word | ((word - kLows) & ~word) | ((slashes - kLows) & ~slashes)) & kHighs) == 0) {
+      if (((word & kHighBits) | BytesBelow(word, 1) | BytesEqual(word, '\\')) == 0) {
         at += 8;
         continue;
       }

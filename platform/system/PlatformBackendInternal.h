@@ -22,4 +22,9 @@ void* AllocatePages(std::size_t size);
 /// Gives back memory that AllocatePages returned for `size` bytes (null is allowed).
 void FreePages(void* pages, std::size_t size);
 
+/// Tells the host that the `size` bytes at `data` are a large buffer about to be written front to
+/// back: it may back them with large pages, so that writing them takes fewer page faults. Only a
+/// hint: the memory and what it holds are unchanged, and small buffers are left as they are.
+void AdviseLargeBuffer(void* data, std::size_t size);
+
 }  // namespace xcad::backend

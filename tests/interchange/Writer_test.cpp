@@ -169,6 +169,26 @@ TEST(Writer, SameTextAsTheJsonModelForAwkwardStrings) {
   EXPECT_EQ(Unwrap(Write(table)), ModelText(table));
 }
 
+// Texts of escapes only grow six times when written, far past the room made for the text up
+// front; an invalid byte is repaired wherever it stands in a word, stamps included.
+TEST(Writer, SameTextAsTheJsonModelWhenEscapesOutgrowTheText) {
+  const std::string controls(3000, '\x01');
+  const std::string quotes(250, '"');
+  XCADMappingTable table;
+  for (int n = 0; n < 20; ++n) {
+    std::string bad = "abcdefghijklmnopq";
+    bad[n % bad.size()] = '\xFF';
+    const std::string id = std::to_string(n);
+    XCADMappingReference reference =
+        Reference("r" + id + controls, "T" + id + bad, "QUJD" + bad, quotes, true);
+    ASSERT_EQ(reference.AddInstance(Instance("i" + id + bad, "t" + id + controls, bad + "SUkx",
+                                             controls + bad, bad, true)),
+              S_OK);
+    ASSERT_EQ(table.AddReference(reference), S_OK);
+  }
+  EXPECT_EQ(Unwrap(Write(table)), ModelText(table));
+}
+
 TEST(Writer, RoundTripKeepsEveryField) {
   XCADMappingTable table;
   ASSERT_EQ(Read(Example("v12_assembly.json"), table), S_OK);

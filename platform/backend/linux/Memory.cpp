@@ -1,6 +1,9 @@
 // Memory straight from the kernel: anonymous private mappings, populated at once (the callers
-// fill their buffers right away: one call maps every page instead of a fault per page).
+// fill their buffers right away: one call maps every page instead of a fault per page); and
+// large buffers on transparent huge pages where the system allows them.
 #include <sys/mman.h>
+
+#include <cstdint>
 
 #include "PlatformBackendInternal.h"
 
@@ -14,6 +17,19 @@ void* AllocatePages(std::size_t size) {
 
 void FreePages(void* pages, std::size_t size) {
   if (pages != nullptr) munmap(pages, size);
+}
+
+void AdviseLargeBuffer(void* data, std::size_t size) {
+  // Only buffers that the C library maps on their own, which go back to the system whole when
+  // they are freed (it maps every block above 32 MiB so): the heap it reuses keeps small pages.
+  constexpr std::size_t kMappedAlone = std::size_t{32} << 20;
+  constexpr std::uintptr_t kPage = 4096;
+  if (data == nullptr || size <= kMappedAlone) return;
+  // madvise takes whole pages: the pages inside the buffer.
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+  // A refusal (huge pages off, an old kernel) leaves the buffer as it was.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace xcad::backend

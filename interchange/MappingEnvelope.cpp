@@ -239,7 +239,7 @@ std::size_t SequenceLength(unsigned char lead) {
 }  // namespace
 
 EnvelopeStream::EnvelopeStream(const EnvelopePayload& payload, bool trace)
-    : payload_(payload), inflater_(payload.bytes(), payload.count(), payload.capacity()) {
+    : inflater_(payload.bytes(), payload.count(), payload.capacity()) {
   if (trace) trace_.emplace();
 }
 

@@ -186,7 +186,6 @@ class EnvelopeStream {
   void Next();
   void Scan(const char* piece, std::size_t length);
 
-  const EnvelopePayload& payload_;
   xcad::codecs::Inflater inflater_;
   xcad::system::PageBuffer buffer_;
   const char* begin_ = nullptr;

@@ -114,10 +114,14 @@ void XCADMappingPrivateObject::CopyTexts(const XCADMappingPrivateObject& other, 
     const auto s = static_cast<TextSlot>(slot);
     texts[slot] = slot >= first && slot < last ? other.Text(s) : Text(s);
   }
+  AdoptTexts(texts);
+}
+
+void XCADMappingPrivateObject::AdoptTexts(const std::string_view (&texts)[kTextCount]) {
   char* text = nullptr;
   std::uint32_t ends[kTextCount];
   bool owns = false;
-  // Builds the new block before dropping the old one: the texts may view either object.
+  // Builds the new block before dropping the old one: the texts may view this object's own.
   xcad::mapping::StoreTexts(texts, nullptr, text, ends, owns);
   Release();
   text_ = text;
@@ -130,7 +134,8 @@ bool XCADMappingPrivateObject::ReplaceText(TextSlot slot, std::string_view value
   if (value.size() == current.size()) {
     // Same length: written over in place, in the object's own bytes (memmove, since `value` may
     // view them).
-    if (!value.empty()) std::memmove(text_ + (current.data() - text_), value.data(), value.size());
+    if (!value.empty())
+      std::memmove(text_ + (slot == 0 ? 0 : ends_[slot - 1]), value.data(), value.size());
     return true;
   }
   const std::uint64_t total = std::uint64_t{ends_[kTextCount - 1]} - current.size() + value.size();
@@ -142,14 +147,7 @@ bool XCADMappingPrivateObject::ReplaceText(TextSlot slot, std::string_view value
   for (int s = 0; s < kTextCount; ++s) {
     texts[s] = s == slot ? value : Text(static_cast<TextSlot>(s));
   }
-  char* text = nullptr;
-  std::uint32_t ends[kTextCount];
-  bool owns = false;
-  xcad::mapping::StoreTexts(texts, nullptr, text, ends, owns);
-  Release();
-  text_ = text;
-  owns_text_ = owns;
-  for (int s = 0; s < kTextCount; ++s) ends_[s] = ends[s];
+  AdoptTexts(texts);
   return true;
 }
 

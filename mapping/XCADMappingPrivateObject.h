@@ -146,6 +146,8 @@ class XCAD_EXPORT XCADMappingPrivateObject {
   // Splits `stamp` into bare stamp and version when it carries one; otherwise keeps it as it is
   // and leaves the version alone.
   void StoreStamp(const VRNUnicodeString& stamp);
+  // Stores `texts` in a new block of the object's own, in place of the one it held.
+  void AdoptTexts(const std::string_view (&texts)[kTextCount]);
   // Drops the block when the object owns it.
   void Release() noexcept;
 

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -14,8 +15,10 @@ namespace xcad::mapping {
 
 namespace {
 
-// The bytes the next allocation on this thread adds for an entry's texts, and where they went.
+// The bytes the next allocation on this thread adds for an entry's texts; the allocation that
+// took them and where they went in it.
 thread_local std::size_t t_pending_bytes = 0;
+thread_local char* t_allocation = nullptr;
 thread_local char* t_block = nullptr;
 
 // Allocates what std::allocate_shared asks for (the control block that holds the entry) with
@@ -33,6 +36,7 @@ struct EntryAllocator {
     const std::size_t head = n * sizeof(T);
     const std::size_t extra = std::exchange(t_pending_bytes, 0);
     auto* bytes = static_cast<char*>(::operator new(head + extra));
+    t_allocation = bytes;
     t_block = extra == 0 ? nullptr : bytes + head;
     return reinterpret_cast<T*>(bytes);
   }
@@ -61,7 +65,7 @@ std::shared_ptr<T> MakeEntry(EntryKey key, const EntryTexts& texts) {
     return std::allocate_shared<T>(EntryAllocator<T>(), key, texts);
   } catch (...) {
     t_pending_bytes = 0;
-    t_block = nullptr;
+    t_allocation = t_block = nullptr;
     throw;
   }
 }
@@ -104,7 +108,14 @@ void StoreTexts(const std::string_view (&texts)[kEntryTextCount], char* block, c
 
 void FreeTextBlock(char* text) noexcept { ::operator delete(text); }
 
-char* TakeEntryBlock() noexcept { return std::exchange(t_block, nullptr); }
+char* TakeEntryBlock(const void* object) noexcept {
+  char* const block = std::exchange(t_block, nullptr);
+  // Only for an object that lies in the allocation that holds the block, before it.
+  const auto* at = static_cast<const char*>(object);
+  const std::less<const char*> before;
+  if (block == nullptr || before(at, t_allocation) || !before(at, block)) return nullptr;
+  return block;
+}
 
 std::shared_ptr<XCADMappingPrivateInstance> FieldAccess::NewPrivateInstance(
     const EntryTexts& texts) {

@@ -22,7 +22,8 @@ void StoreTexts(const std::string_view (&texts)[kEntryTextCount], char* block, c
 void FreeTextBlock(char* text) noexcept;
 
 /// The bytes that FieldAccess reserved for the texts of the entry being built on this thread,
-/// in the allocation that holds it; null when none was (the entry then allocates its own).
-char* TakeEntryBlock() noexcept;
+/// in the allocation that holds it; null when none was, or when `object` (the entry being built)
+/// does not lie in that allocation (the entry then allocates its own).
+char* TakeEntryBlock(const void* object) noexcept;
 
 }  // namespace xcad::mapping

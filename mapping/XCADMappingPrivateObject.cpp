@@ -50,7 +50,7 @@ XCADMappingPrivateObject::XCADMappingPrivateObject(xcad::mapping::EntryKey /*key
     : xss_version_(texts.version), is_local_(texts.is_local) {
   const std::string_view slots[kTextCount] = {texts.xcad_id, texts.tesmo_id, texts.bare_stamp,
                                               texts.custom_data, texts.ref_id};
-  xcad::mapping::StoreTexts(slots, xcad::mapping::TakeEntryBlock(), text_, ends_, owns_text_);
+  xcad::mapping::StoreTexts(slots, xcad::mapping::TakeEntryBlock(this), text_, ends_, owns_text_);
 }
 
 XCADMappingPrivateObject::XCADMappingPrivateObject(const XCADMappingPrivateObject& other)

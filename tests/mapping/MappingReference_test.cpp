@@ -275,3 +275,22 @@ TEST(MappingConstructionPath, CopiesAreDeepAndObjectAssignmentKeepsRefId) {
   EXPECT_EQ(target.GetTesmoID(), "T1");
   EXPECT_EQ(target.GetRefID(), "R1");
 }
+
+// An entry built by the construction path holds its texts in its own allocation, just after
+// the object; a value constructor's entry too.
+TEST(MappingConstructionPath, TextsLieInTheEntrysOwnAllocation) {
+  using xcad::mapping::FieldAccess;
+  const auto near = [](const XCADMappingPrivateObject& object) {
+    const char* at = reinterpret_cast<const char*>(&object);
+    const char* text = FieldAccess::XCADID(object).data();
+    return text > at && text < at + 256;
+  };
+  const XCADMappingInstance read =
+      FieldAccess::NewInstance({"an identifier of some length", "T", "S", "C", "R", 3, false});
+  EXPECT_TRUE(near(FieldAccess::Instance(read)));
+  const XCADMappingReference made("another identifier of some length", "T", "V2:S", "C", true);
+  EXPECT_TRUE(near(FieldAccess::Reference(made)));
+  // A copy holds a block of its own, wherever that is; its texts are equal.
+  const XCADMappingPrivateInstance copy = FieldAccess::Instance(read);
+  EXPECT_EQ(copy.GetXCADID(), "an identifier of some length");
+}

@@ -280,16 +280,16 @@ TEST(MappingConstructionPath, CopiesAreDeepAndObjectAssignmentKeepsRefId) {
 // the object; a value constructor's entry too.
 TEST(MappingConstructionPath, TextsLieInTheEntrysOwnAllocation) {
   using xcad::mapping::FieldAccess;
-  const auto near = [](const XCADMappingPrivateObject& object) {
+  const auto in_own_allocation = [](const XCADMappingPrivateObject& object) {
     const char* at = reinterpret_cast<const char*>(&object);
     const char* text = FieldAccess::XCADID(object).data();
     return text > at && text < at + 256;
   };
   const XCADMappingInstance read =
       FieldAccess::NewInstance({"an identifier of some length", "T", "S", "C", "R", 3, false});
-  EXPECT_TRUE(near(FieldAccess::Instance(read)));
+  EXPECT_TRUE(in_own_allocation(FieldAccess::Instance(read)));
   const XCADMappingReference made("another identifier of some length", "T", "V2:S", "C", true);
-  EXPECT_TRUE(near(FieldAccess::Reference(made)));
+  EXPECT_TRUE(in_own_allocation(FieldAccess::Reference(made)));
   // A copy holds a block of its own, wherever that is; its texts are equal.
   const XCADMappingPrivateInstance copy = FieldAccess::Instance(read);
   EXPECT_EQ(copy.GetXCADID(), "an identifier of some length");

@@ -254,10 +254,29 @@ double FreshMilliseconds(const std::function<void()>& body) {
   return elapsed;
 }
 
-// Best of `runs` timings on this process's warm heap.
-double WarmMilliseconds(int runs, const std::function<void()>& prepare,
-                        const std::function<void()>& body, const std::function<void()>& finish) {
-  return BestMilliseconds(runs, prepare, body, finish);
+// One measured step: `body` is timed, `prepare` and `finish` run around it untimed.
+struct Step {
+  std::function<void()> prepare, body, finish;
+  double best = -1;
+};
+
+void Keep(double elapsed, double& best) {
+  if (elapsed >= 0 && (best < 0 || elapsed < best)) best = elapsed;
+}
+
+// Best timing of each step over `runs` rounds, the steps taking turns within each round. This
+// machine's speed changes by up to half over seconds (other tenants of the host), so a figure
+// is only compared with one measured in the same rounds.
+void Interleaved(int runs, std::vector<Step*> steps) {
+  for (int round = 0; round < runs; ++round) {
+    for (Step* step : steps) {
+      if (step->prepare) step->prepare();
+      const auto start = Clock::now();
+      step->body();
+      Keep(Milliseconds(Clock::now() - start), step->best);
+      if (step->finish) step->finish();
+    }
+  }
 }
 
 struct ReadTimes {
@@ -265,44 +284,72 @@ struct ReadTimes {
   double warm = -1;
 };
 
-ReadTimes LibraryRead(const std::string& envelope, int runs) {
-  ReadTimes times;
-  times.fresh = FreshMilliseconds([&] {
-    VRNUnicodeString text(envelope);
-    XCADMappingTable table;
-    XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(), table);
-  });
-  times.warm = ReadMilliseconds(envelope, runs);
-  return times;
-}
-
-ReadTimes FloorReadTimes(const std::string& envelope, int runs) {
-  ReadTimes times;
-  times.fresh = FreshMilliseconds([&] {
-    std::vector<PlainReference> table;
-    FloorRead(envelope, table);
-  });
-  std::vector<PlainReference> table;
-  times.warm = WarmMilliseconds(
-      runs, [] {}, [&] { FloorRead(envelope, table); }, [&] { table = {}; });
-  return times;
-}
-
-double FloorWriteMilliseconds(const std::string& envelope, int runs) {
-  std::vector<PlainReference> table;
-  FloorRead(envelope, table);
-  std::string written;
-  return WarmMilliseconds(
-      runs, [] {}, [&] { written = FloorWrite(table); }, [&] { written = std::string(); });
-}
+struct RowTimes {
+  ReadTimes library, floor;
+  double sink = -1, write = -1, floor_write = -1;
+};
 
 void DropLine(void*, const VRNUnicodeString&, const VRNUnicodeString&) {}
 
-double ReadWithRefusalSink(const std::string& envelope, int runs) {
-  XCADLogger::SetSink(&DropLine, nullptr, XCADLogLines::kRefusals);
-  const double elapsed = ReadMilliseconds(envelope, runs);
-  XCADLogger::SetSink(nullptr, nullptr);
-  return elapsed;
+RowTimes MeasureRow(const std::string& envelope, int runs) {
+  RowTimes times;
+  // Fresh reads: each in a new process, the library's and the floor's in turn.
+  for (int round = 0; round < 3; ++round) {
+    Keep(FreshMilliseconds([&] {
+           VRNUnicodeString text(envelope);
+           XCADMappingTable table;
+           XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(), table);
+         }),
+         times.library.fresh);
+    Keep(FreshMilliseconds([&] {
+           std::vector<PlainReference> table;
+           FloorRead(envelope, table);
+         }),
+         times.floor.fresh);
+  }
+
+  // Warm reads, with and without a sink of refusals, and the floor's.
+  std::unique_ptr<XCADMappingTable> table;
+  VRNUnicodeString text;
+  auto prepare = [&] {
+    text = VRNUnicodeString(envelope);
+    table = std::make_unique<XCADMappingTable>();
+  };
+  auto read = [&] {
+    XCADMappingParser::TranslateToMappingTable(std::move(text), VRNBaseUnknown(), *table);
+  };
+  Step library{prepare, read, [&] { table.reset(); }};
+  Step sink{[&] {
+              prepare();
+              XCADLogger::SetSink(&DropLine, nullptr, XCADLogLines::kRefusals);
+            },
+            read,
+            [&] {
+              XCADLogger::SetSink(nullptr, nullptr);
+              table.reset();
+            }};
+  std::vector<PlainReference> plain;
+  Step floor{nullptr, [&] { FloorRead(envelope, plain); }, [&] { plain = {}; }};
+  Interleaved(runs, {&library, &floor, &sink});
+  times.library.warm = library.best;
+  times.floor.warm = floor.best;
+  times.sink = sink.best;
+
+  // Writes of the same table, the library's and the floor's in turn.
+  XCADMappingTable read_table;
+  XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(envelope), VRNBaseUnknown(),
+                                             read_table);
+  FloorRead(envelope, plain);
+  VRNUnicodeString written;
+  std::string floor_written;
+  Step write{nullptr, [&] { written = XCADMappingParser::TranslateToString(read_table); },
+             [&] { written = VRNUnicodeString(); }};
+  Step floor_write{nullptr, [&] { floor_written = FloorWrite(plain); },
+                   [&] { floor_written = std::string(); }};
+  Interleaved(runs, {&write, &floor_write});
+  times.write = write.best;
+  times.floor_write = floor_write.best;
+  return times;
 }
 
 // ---- Stamps.
@@ -466,24 +513,14 @@ int main(int argc, char** argv) {
     const char* name;
     const Texts* texts;
     int runs;
-    ReadTimes library, floor;
-    double write = -1, floor_write = -1, sink = -1;
+    RowTimes t;
   };
-  Row rows[] = {{"100k", &pairs_100k, 7, {}, {}},
-                {"m100k", &mixed_100k, 7, {}, {}},
-                {"1M", &pairs_1m, 3, {}, {}},
-                {"one reference, 100k instances", &one_100k, 5, {}, {}},
-                {"one reference, 1M instances", &one_1m, 3, {}, {}}};
-  for (Row& row : rows) {
-    row.library = LibraryRead(row.texts->envelope, row.runs);
-    row.floor = FloorReadTimes(row.texts->envelope, row.runs);
-    row.sink = ReadWithRefusalSink(row.texts->envelope, row.runs);
-    XCADMappingTable table;
-    XCADMappingParser::TranslateToMappingTable(VRNUnicodeString(row.texts->envelope),
-                                               VRNBaseUnknown(), table);
-    row.write = WriteMilliseconds(table, row.runs);
-    row.floor_write = FloorWriteMilliseconds(row.texts->envelope, row.runs);
-  }
+  Row rows[] = {{"100k", &pairs_100k, 9, {}},
+                {"m100k", &mixed_100k, 9, {}},
+                {"1M", &pairs_1m, 4, {}},
+                {"one reference, 100k instances", &one_100k, 9, {}},
+                {"one reference, 1M instances", &one_1m, 4, {}}};
+  for (Row& row : rows) row.t = MeasureRow(row.texts->envelope, row.runs);
   const PythonFigures python_100k = RunPython(pairs_100k.envelope);
   const PythonFigures python_mixed = RunPython(mixed_100k.envelope);
   const PythonFigures python_one = RunPython(one_1m.envelope);
@@ -495,8 +532,9 @@ int main(int argc, char** argv) {
     std::printf(
         "  %-30s JSON %6.1f MB  read %8.1f fresh %8.1f warm  floor %8.1f fresh %8.1f warm  "
         "sink %8.1f  write %8.1f floor %8.1f\n",
-        row.name, static_cast<double>(row.texts->json.size()) / 1e6, row.library.fresh,
-        row.library.warm, row.floor.fresh, row.floor.warm, row.sink, row.write, row.floor_write);
+        row.name, static_cast<double>(row.texts->json.size()) / 1e6, row.t.library.fresh,
+        row.t.library.warm, row.t.floor.fresh, row.t.floor.warm, row.t.sink, row.t.write,
+        row.t.floor_write);
   }
   std::printf("  Python read: 100k %.1f, m100k %.1f, one reference of 1M %.1f; write 100k %.1f\n",
               python_100k.read_ms, python_mixed.read_ms, python_one.read_ms, python_100k.write_ms);
@@ -509,35 +547,36 @@ int main(int argc, char** argv) {
   for (const Row& row : rows) {
     const std::string fresh = std::string("read ") + row.name + " / floor, fresh";
     const std::string warm = std::string("read ") + row.name + " / floor, warm";
-    Aim(fresh.c_str(), Ratio(row.library.fresh, row.floor.fresh), 1.1, true);
-    Aim(warm.c_str(), Ratio(row.library.warm, row.floor.warm), 1.1, true);
+    Aim(fresh.c_str(), Ratio(row.t.library.fresh, row.t.floor.fresh), 1.1, true);
+    Aim(warm.c_str(), Ratio(row.t.library.warm, row.t.floor.warm), 1.1, true);
   }
-  Aim("read 100k / Python", Ratio(rows[0].library.warm, python_100k.read_ms), 0.25, true);
-  Aim("read one reference of 1M / Python", Ratio(rows[4].library.warm, python_one.read_ms), 0.25,
+  Aim("read 100k / Python", Ratio(rows[0].t.library.warm, python_100k.read_ms), 0.25, true);
+  Aim("read one reference of 1M / Python", Ratio(rows[4].t.library.warm, python_one.read_ms), 0.25,
       true);
   Aim("read peak / JSON (1M)", Ratio(memory.peak_mb, json_mb), 1.6, true);
   Aim("table / JSON (1M)", Ratio(memory.table_mb, json_mb), 1.2, true);
   for (const Row& row : rows) {
     const std::string name = std::string("write ") + row.name + " / floor";
-    Aim(name.c_str(), Ratio(row.write, row.floor_write), 1.1, true);
+    Aim(name.c_str(), Ratio(row.t.write, row.t.floor_write), 1.1, true);
   }
   Aim("envelope m100k / Python zlib level 6",
       Ratio(static_cast<double>(PayloadBytes(mixed_100k.envelope)), python_mixed.zlib6_bytes), 1.1,
       true);
-  Aim("read with a sink of refusals / plain read (100k)", Ratio(rows[0].sink, rows[0].library.warm),
-      1.1, true);
+  Aim("read with a sink of refusals / plain read (100k)",
+      Ratio(rows[0].t.sink, rows[0].t.library.warm), 1.1, true);
   Aim("stamps / OpenSSL loop", stamps.same ? Ratio(stamps.library, stamps.floor) : -1, 0.8, false);
   // Aims of earlier work, kept.
-  Aim("write 100k / Python", Ratio(rows[0].write, python_100k.write_ms), 0.2, true);
+  Aim("write 100k / Python", Ratio(rows[0].t.write, python_100k.write_ms), 0.2, true);
   Aim("stamps of 20 parameters per second", stamps.library, 400000, false);
   Aim("digest and Base64 / OpenSSL loop", digest_per_openssl, 0.95, false);
   // Everything above ran on this thread: the library starts none.
   Aim("threads of the process", static_cast<double>(StatusKilobytes("Threads:")), 1, true);
-  Aim("growth 100k to 1M, read", Ratio(rows[2].library.warm, rows[0].library.warm), 10.5, true);
-  Aim("growth 100k to 1M, write", Ratio(rows[2].write, rows[0].write), 10.5, true);
-  Aim("growth 100k to 1M, one reference, read", Ratio(rows[4].library.warm, rows[3].library.warm),
-      10.5, true);
-  Aim("growth 100k to 1M, one reference, write", Ratio(rows[4].write, rows[3].write), 10.5, true);
+  Aim("growth 100k to 1M, read", Ratio(rows[2].t.library.warm, rows[0].t.library.warm), 10.5, true);
+  Aim("growth 100k to 1M, write", Ratio(rows[2].t.write, rows[0].t.write), 10.5, true);
+  Aim("growth 100k to 1M, one reference, read",
+      Ratio(rows[4].t.library.warm, rows[3].t.library.warm), 10.5, true);
+  Aim("growth 100k to 1M, one reference, write", Ratio(rows[4].t.write, rows[3].t.write), 10.5,
+      true);
   std::printf("\n%d aim(s) missed\n", g_missed);
   return g_missed == 0 ? 0 : 1;
 }

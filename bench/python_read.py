@@ -5,7 +5,7 @@ json.loads on the same text.
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_read.py [ENTRIES]
 
 ENTRIES (default 200,000) counts references and instances: one reference for every nine
-instances. Prints the best of five runs of each and their ratio (the module's time over
+instances. Prints the best of seven runs of each, taken in turns, and their ratio (the module's time over
 Python's); exits with status 1 when the ratio is above the aim (0.35).
 """
 
@@ -54,13 +54,17 @@ def make_text(entries):
     return json.dumps({"version": 12, "References": references})
 
 
-def best_of(runs, action):
-    best = float("inf")
+def best_of_turns(runs, *actions):
+    """The best time of each action over `runs` rounds, the actions taking turns within each
+    round: this machine's speed drifts over seconds, so the two figures are only compared when
+    measured in the same rounds."""
+    best = [float("inf")] * len(actions)
     for _ in range(runs):
-        start = time.perf_counter()
-        result = action()
-        best = min(best, time.perf_counter() - start)
-        del result
+        for index, action in enumerate(actions):
+            start = time.perf_counter()
+            result = action()
+            best[index] = min(best[index], time.perf_counter() - start)
+            del result
     return best
 
 
@@ -76,8 +80,9 @@ def main():
     table = xcadsession.load(envelope)
     count = sum(1 + len(r.instances) for r in table.references)
     assert count == entries and python_read(envelope)["version"] == 12
-    python_time = best_of(5, lambda: python_read(envelope))
-    module_time = best_of(5, lambda: xcadsession.load(envelope))
+    python_time, module_time = best_of_turns(
+        7, lambda: python_read(envelope), lambda: xcadsession.load(envelope)
+    )
     print(f"envelope: {entries} entries, {len(envelope) / 1e6:.1f} MB")
     print(f"Python base64 + zlib + json.loads: {python_time * 1000:.0f} ms")
     print(f"xcadsession.load:                  {module_time * 1000:.0f} ms")

@@ -2,6 +2,7 @@
 // envelope operations, its writer and its reader.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,15 +147,21 @@ class EnvelopeStream {
       const std::uint64_t slashes = word ^ (kLows * '\\');
       const std::uint64_t found = ((word - kLows * 0x20) | (quotes - kLows) | (slashes - kLows)) &
                                   ~word & ~quotes & ~slashes & kHighs;
-      if (found != 0) break;
+      if (found != 0) {
+        // The lowest flagged byte is the first one to stop at (a borrow can only flag bytes
+        // above a real match), when the word is read in little-endian order.
+        if constexpr (std::endian::native == std::endian::little) {
+          at += std::countr_zero(found) / 8;
+          return Taken(at);
+        }
+        break;
+      }
       at += 8;
     }
     while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
       ++at;
     }
-    const std::string_view run(cursor_, static_cast<std::size_t>(at - cursor_));
-    cursor_ = at;
-    return run;
+    return Taken(at);
   }
   // The output half of the concept, which a parse that is not in place never calls.
   Ch* PutBegin() { return nullptr; }
@@ -184,6 +191,12 @@ class EnvelopeStream {
  private:
   // The next piece of the text: at its end, the buffer is empty.
   void Next();
+  // Passes the bytes from the parser's place up to `at`, and returns them.
+  std::string_view Taken(const char* at) {
+    const std::string_view run(cursor_, static_cast<std::size_t>(at - cursor_));
+    cursor_ = at;
+    return run;
+  }
   void Scan(const char* piece, std::size_t length);
 
   xcad::codecs::Inflater inflater_;

@@ -265,6 +265,10 @@ class TableHandler {
   }
   bool Bool(bool flag) {
     if (pretty_ && !pretty_->Bool(flag)) return false;
+    if (Fields* fields = FieldsBeingRead()) {
+      Fill(*fields, Event::kBool, {}, flag);
+      return true;
+    }
     return Scalar(Event::kBool, {}, flag);
   }
   bool Int(int) { return Scalar(Event::kOther, {}, false); }
@@ -292,12 +296,32 @@ class TableHandler {
     if (!Checked(text, length, copy)) return false;
     if (pretty_ && !pretty_->String(text, length)) return false;
     std::string_view value(text, length);
+    if (Fields* fields = FieldsBeingRead()) {
+      // A member value of the reference or instance being read: the common event, handled
+      // here without the general dispatch (OnScalar does the same).
+      if (slot_ == nullptr) return true;
+      const bool instance = fields == &instance_fields_;
+      if (copy) value = (instance ? instance_texts_ : reference_texts_).Keep(value);
+      if (instance) {
+        Announce(*fields, Event::kString, value, &instance_checker_);
+      } else {
+        Announce(*fields, Event::kString, value, writer_ ? &*writer_ : nullptr);
+      }
+      Fill(*fields, Event::kString, value, false);
+      return true;
+    }
     if (copy) value = Keep(value, false);
     return Scalar(Event::kString, value, false);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool copy) {
     if (!Checked(text, length, copy)) return false;
     if (pretty_ && !pretty_->Key(text, length)) return false;
+    if (Fields* fields = FieldsBeingRead()) {
+      // A member name of the reference or instance being read (OnKey does the same).
+      slot_ = Slot(*fields, text, length);
+      if (fields == &instance_fields_ && slot_ == &instance_fields_.instances) slot_ = nullptr;
+      return true;
+    }
     std::string_view name(text, length);
     if (copy) name = Keep(name, true);
     if (recording_ != nullptr) return Record(Event::kKey, name, false);
@@ -732,6 +756,20 @@ class TableHandler {
   }
 
   ContainerRole Role() const { return roles_.empty() ? kSkipped : roles_.back(); }
+
+  // The fields of the reference or instance node whose members the parser is giving now, when
+  // it is one (its events are neither kept for later nor read as version 6); null otherwise.
+  Fields* FieldsBeingRead() {
+    if (recording_ != nullptr || roles_.empty()) return nullptr;
+    switch (roles_.back()) {
+      case kReference:
+        return &reference_fields_;
+      case kInstance:
+        return &instance_fields_;
+      default:
+        return nullptr;
+    }
+  }
 
   // Where lines go that are written as they come: held until the text is known to be JSON when
   // it is being parsed, else to the logger.

@@ -266,7 +266,7 @@ class TableHandler {
   bool Bool(bool flag) {
     if (pretty_ && !pretty_->Bool(flag)) return false;
     if (Fields* fields = FieldsBeingRead()) {
-      Fill(*fields, Event::kBool, {}, flag);
+      ReadFieldValue(*fields, Event::kBool, {}, flag);
       return true;
     }
     return Scalar(Event::kBool, {}, flag);
@@ -298,16 +298,11 @@ class TableHandler {
     std::string_view value(text, length);
     if (Fields* fields = FieldsBeingRead()) {
       // A member value of the reference or instance being read: the common event, handled
-      // here without the general dispatch (OnScalar does the same).
+      // here without the general dispatch. Only a field's text is kept.
       if (slot_ == nullptr) return true;
-      const bool instance = fields == &instance_fields_;
-      if (copy) value = (instance ? instance_texts_ : reference_texts_).Keep(value);
-      if (instance) {
-        Announce(*fields, Event::kString, value, &instance_checker_);
-      } else {
-        Announce(*fields, Event::kString, value, writer_ ? &*writer_ : nullptr);
-      }
-      Fill(*fields, Event::kString, value, false);
+      if (copy)
+        value = (fields == &instance_fields_ ? instance_texts_ : reference_texts_).Keep(value);
+      ReadFieldValue(*fields, Event::kString, value, false);
       return true;
     }
     if (copy) value = Keep(value, false);
@@ -317,9 +312,7 @@ class TableHandler {
     if (!Checked(text, length, copy)) return false;
     if (pretty_ && !pretty_->Key(text, length)) return false;
     if (Fields* fields = FieldsBeingRead()) {
-      // A member name of the reference or instance being read (OnKey does the same).
-      slot_ = Slot(*fields, text, length);
-      if (fields == &instance_fields_ && slot_ == &instance_fields_.instances) slot_ = nullptr;
+      ReadFieldKey(*fields, std::string_view(text, length));
       return true;
     }
     std::string_view name(text, length);
@@ -827,6 +820,26 @@ class TableHandler {
     slot->text = text;
   }
 
+  // A member name of the reference or instance node whose fields are `fields`: where its value
+  // goes ("Instances" of an instance is no field). This and ReadFieldValue run for every member
+  // read, inlined into the parser's callbacks.
+  [[gnu::always_inline]] void ReadFieldKey(Fields& fields, std::string_view name) {
+    slot_ = Slot(fields, name.data(), name.size());
+    if (&fields == &instance_fields_ && slot_ == &fields.instances) slot_ = nullptr;
+  }
+
+  // A member value of the reference or instance node whose fields are `fields`, announced to
+  // the duplicate check that will judge the node.
+  [[gnu::always_inline]] void ReadFieldValue(Fields& fields, Event::Kind kind,
+                                             std::string_view text, bool flag) {
+    if (&fields == &instance_fields_) {
+      Announce(fields, kind, text, &instance_checker_);
+    } else {
+      Announce(fields, kind, text, writer_ ? &*writer_ : nullptr);
+    }
+    Fill(fields, kind, text, flag);
+  }
+
   void OnKey(std::string_view name) {
     switch (Role()) {
       case kRoot:
@@ -852,11 +865,10 @@ class TableHandler {
         }
         return;
       case kReference:
-        slot_ = Slot(reference_fields_, name.data(), name.size());
+        ReadFieldKey(reference_fields_, name);
         return;
       case kInstance:
-        slot_ = Slot(instance_fields_, name.data(), name.size());
-        if (slot_ == &instance_fields_.instances) slot_ = nullptr;
+        ReadFieldKey(instance_fields_, name);
         return;
       case kV6Members:
         v6_target_->members.push_back(V6Member{name, false, Fields()});
@@ -893,8 +905,7 @@ class TableHandler {
         }
         return;
       case kReference:
-        Announce(reference_fields_, kind, text, writer_ ? &*writer_ : nullptr);
-        Fill(reference_fields_, kind, text, flag);
+        ReadFieldValue(reference_fields_, kind, text, flag);
         return;
       case kInstanceArray:
         if (SUCCEEDED(instances_status_)) {
@@ -904,8 +915,7 @@ class TableHandler {
         }
         return;
       case kInstance:
-        Announce(instance_fields_, kind, text, &instance_checker_);
-        Fill(instance_fields_, kind, text, flag);
+        ReadFieldValue(instance_fields_, kind, text, flag);
         return;
       case kV6Node:
         Fill(v6_target_->members.back().fields, kind, text, flag);

@@ -552,20 +552,15 @@ class TableHandler {
     return Stop(kReason);
   }
 
-  // Where a string copied by the parser is kept: with the element whose field it may be, with
-  // the events kept for later, or nowhere (it is not kept beyond the call).
+  // Where a string copied by the parser is kept, outside the reference or instance being read
+  // (String keeps the texts of their fields): with the version-6 node whose field it may be,
+  // with the events kept for later, or nowhere (it is not kept beyond the call).
   std::string_view Keep(std::string_view text, bool key) {
     TextStore* store = nullptr;
     if (recording_ != nullptr) {
       store = &kept_texts_;
     } else {
       switch (Role()) {
-        case kReference:
-          if (!key && slot_ != nullptr) store = &reference_texts_;
-          break;
-        case kInstance:
-          if (!key && slot_ != nullptr) store = &instance_texts_;
-          break;
         case kV6Members:
           if (key) store = &kept_texts_;
           break;
@@ -792,7 +787,6 @@ class TableHandler {
     }
   }
 
-  // A member value of a reference or instance node.
   // Hands an identifier of the element being read to the duplicate check that will judge the
   // element, so that what the check looks at is fetched while the rest of the element is read.
   template <typename Check>
@@ -802,6 +796,7 @@ class TableHandler {
     if (slot_ == &fields.tesmo_id) check->Announce(text, false);
   }
 
+  // A member value of a reference or instance node.
   void Fill(Fields& fields, Event::Kind kind, std::string_view text, bool flag) {
     FieldValue* slot = slot_;
     slot_ = nullptr;

@@ -30,6 +30,7 @@
 #include "XCADMappingParser.h"
 #include "XCADMappingPrivateTable.h"
 #include "XCADMappingTable.h"
+#include "XCADPrefetchConfig.h"
 
 namespace xcad::interchange {
 namespace {
@@ -176,7 +177,7 @@ class TextWriter {
   // head first when `version` is given).
   void Repair(std::string_view text, std::size_t start, const int* version) {
     if (xcad::json::IsValidUtf8(text.data(), text.size())) return;
-    const std::string repaired = xcad::json::ValidUtf8(std::string(text));
+    const std::string repaired = xcad::json::ValidUtf8(text);
     at_ = begin_ + start;
     Ensure(repaired.size() + kRoom);
     if (version != nullptr) {
@@ -215,7 +216,7 @@ void PrefetchObject(const Object& object) {
   const auto first = reinterpret_cast<std::uintptr_t>(&object) & ~(kLine - 1);
   const auto last = reinterpret_cast<std::uintptr_t>(&object) + sizeof(Object) - 1;
   for (std::uintptr_t line = first; line <= last; line += kLine) {
-    __builtin_prefetch(reinterpret_cast<const void*>(line));
+    xcad::system::PrefetchForRead(reinterpret_cast<const void*>(line));
   }
 }
 
@@ -225,8 +226,8 @@ constexpr std::size_t kPrefetchedText = 1024;
 
 void PrefetchText(std::string_view text) {
   const std::size_t size = std::min(text.size(), kPrefetchedText);
-  for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(text.data() + at);
-  if (size != 0) __builtin_prefetch(text.data() + size - 1);
+  for (std::size_t at = 0; at < size; at += 64) xcad::system::PrefetchForRead(text.data() + at);
+  if (size != 0) xcad::system::PrefetchForRead(text.data() + size - 1);
 }
 
 // ---- The size of the text.
@@ -299,7 +300,7 @@ TextPlan::TextPlan(const XCADMappingReferenceList& references) {
     if (r + 3 * kAhead < size) PrefetchObject(FieldAccess::Reference(references[r + 3 * kAhead]));
     if (r + 2 * kAhead < size) {
       const auto& list = FieldAccess::Reference(references[r + 2 * kAhead]).GetInstances();
-      if (!list.empty()) __builtin_prefetch(list.data());
+      if (!list.empty()) xcad::system::PrefetchForRead(list.data());
     }
     if (r + kAhead < size) {
       const auto& list = FieldAccess::Reference(references[r + kAhead]).GetInstances();

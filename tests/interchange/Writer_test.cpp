@@ -189,6 +189,25 @@ TEST(Writer, SameTextAsTheJsonModelWhenEscapesOutgrowTheText) {
   EXPECT_EQ(Unwrap(Write(table)), ModelText(table));
 }
 
+// The escapes as the format spells them, written out by hand: the comparisons with the JSON
+// model above share its escaper and cannot see a wrong escape. The stamp of control bytes
+// needs six times the room made for it up front.
+TEST(Writer, EscapesAsTheFormatSpellsThem) {
+  const std::string custom = "\x01\x1f\"\\\b\t\n\f\r/\x7f\xC3\xA9";
+  XCADMappingTable table;
+  XCADMappingReference reference =
+      Reference("r", "t", "QUJD" + std::string(400, '\x02'), custom, true);
+  ASSERT_EQ(table.AddReference(reference), S_OK);
+  const std::string json = Unwrap(Write(table));
+  EXPECT_NE(json.find(R"("CustomData":"\u0001\u001f\"\\\b\t\n\f\r/)"
+                      "\x7f\xC3\xA9\""),
+            std::string::npos)
+      << json;
+  std::string stamp;
+  for (int i = 0; i < 400; ++i) stamp += R"(\u0002)";
+  EXPECT_NE(json.find("QUJD" + stamp + "\""), std::string::npos) << json;
+}
+
 TEST(Writer, RoundTripKeepsEveryField) {
   XCADMappingTable table;
   ASSERT_EQ(Read(Example("v12_assembly.json"), table), S_OK);

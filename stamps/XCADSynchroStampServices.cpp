@@ -501,5 +501,5 @@ VRNUnicodeString XCADSynchroStampServices::AddToStamp(const VRNUnicodeString& na
 HRESULT XCADSynchroStampServices::EncodeXSS(VRNUnicodeString text, VRNUnicodeString& stamp) {
   // The whole UTF-8 form is digested, so that texts differing in any character, ASCII or not,
   // give different stamps. For ASCII text this is one byte per character.
-  return DigestToBase64(text.Utf8(), stamp);
+  return xcad::StatusBoundary([&]() -> HRESULT { return DigestToBase64(text.Utf8(), stamp); });
 }

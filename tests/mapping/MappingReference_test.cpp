@@ -257,6 +257,12 @@ TEST(MappingConstructionPath, CopiesAreDeepAndObjectAssignmentKeepsRefId) {
   XCADMappingInstance read = FieldAccess::NewInstance({"X1", "T1", "S1", "C1", "R1", 2, true});
   XCADMappingPrivateInstance copy = FieldAccess::Instance(read);
   XCADMappingPrivateInstance moved(std::move(XCADMappingPrivateInstance(copy)));
+  EXPECT_NE(FieldAccess::TesmoID(copy).data(),
+            FieldAccess::TesmoID(FieldAccess::Instance(read)).data());
+  // A text of the same length is written in place: the copies hold bytes of their own.
+  read.SetTesmoID("U1");
+  EXPECT_EQ(copy.GetTesmoID(), "T1");
+  EXPECT_EQ(moved.GetTesmoID(), "T1");
   read.SetXCADID("changed after the copies");
   EXPECT_EQ(copy.GetXCADID(), "X1");
   EXPECT_EQ(moved.GetXCADID(), "X1");

@@ -70,6 +70,15 @@ TEST_F(StampTest, ValueTextsOfEveryKind) {
   null_middle.Append(factory->CreateInteger("i", 3));
   mixed.Append(factory->CreateString("s", "abc"));
   mixed.Append(factory->CreateInteger("i", 2));
+  VRNListValVRNICkeParm_var real_int, int_real, bool_int, int_bool;
+  real_int.Append(factory->CreateReal("r", 2.5));
+  real_int.Append(factory->CreateInteger("i", 3));
+  int_real.Append(factory->CreateInteger("i", 1));
+  int_real.Append(factory->CreateReal("r", 2.7));
+  bool_int.Append(factory->CreateBoolean("b", VRNCke::True));
+  bool_int.Append(factory->CreateInteger("i", 0));
+  int_bool.Append(factory->CreateInteger("i", 1));
+  int_bool.Append(factory->CreateBoolean("b", VRNCke::True));
   nested.Append(factory->CreateList("l", ints));
   reals.Append(factory->CreateReal("r", 2.04));
   reals.Append(factory->CreateReal("r", -0.75));
@@ -119,6 +128,10 @@ TEST_F(StampTest, ValueTextsOfEveryKind) {
       // The first item's kind renders every item: the integer item is read as a string, which
       // an integer value is not.
       {"list string then integer", factory->CreateList("P", mixed), "P:SET:abc\a"},
+      {"list real then integer", factory->CreateList("P", real_int), "P:SET:2.5\a3.0"},
+      {"list integer then real", factory->CreateList("P", int_real), "P:SET:1\a2"},
+      {"list boolean then integer", factory->CreateList("P", bool_int), "P:SET:TRUE\aFALSE"},
+      {"list integer then boolean", factory->CreateList("P", int_bool), "P:SET:1\a1"},
       {"object of no kind", set_object, "P:SET:"},
       {"unset string", Unset(factory->CreateString("P", "xyz")), "P:UNSET:"},
       {"unset integer", Unset(factory->CreateInteger("P", 7)), "P:UNSET:"},

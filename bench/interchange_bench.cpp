@@ -177,6 +177,13 @@ void Sizes(benchmark::internal::Benchmark* b, bool with_envelope_flag) {
 BENCHMARK(BM_Write)->Apply([](auto* b) { Sizes(b, true); })
     -> ArgNames({"shape", "entries", "env"});
 BENCHMARK(BM_Read)->Apply([](auto* b) { Sizes(b, true); }) -> ArgNames({"shape", "entries", "env"});
+// The small texts most reads are: one reference and its instance, plain and enveloped (the
+// fixed costs of a read, which the large tables hide).
+BENCHMARK(BM_Read)
+    ->Args({kPairs, 2, 0})
+    ->Args({kPairs, 2, 1})
+    ->ArgNames({"shape", "entries", "env"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadThroughDocument)
     ->Apply([](auto* b) { Sizes(b, true); }) -> ArgNames({"shape", "entries", "env"});
 BENCHMARK(BM_ReadFloor)->Apply([](auto* b) { Sizes(b, false); }) -> ArgNames({"shape", "entries"});

@@ -228,6 +228,13 @@ namespace {
 
 constexpr std::size_t kPieceSize = kEnvelopePieceSize;
 
+// The bytes inflated at a time for a text of at most `capacity` bytes: a short text takes a
+// buffer of its own size.
+std::size_t PieceSizeFor(std::uint64_t capacity) {
+  return static_cast<std::size_t>(
+      std::max<std::uint64_t>(1, std::min<std::uint64_t>(kPieceSize, capacity)));
+}
+
 // The length of the UTF-8 sequence that `lead` begins (0 when it begins none).
 std::size_t SequenceLength(unsigned char lead) {
   return lead >= 0xC2 && lead <= 0xDF   ? 2
@@ -239,12 +246,13 @@ std::size_t SequenceLength(unsigned char lead) {
 }  // namespace
 
 EnvelopeStream::EnvelopeStream(const EnvelopePayload& payload, bool trace)
-    : inflater_(payload.bytes(), payload.count(), payload.capacity()) {
+    : inflater_(payload.bytes(), payload.count(), payload.capacity()),
+      piece_size_(PieceSizeFor(payload.capacity())) {
   if (trace) trace_.emplace();
 }
 
 bool EnvelopeStream::Start() {
-  if (!buffer_.Allocate(kPieceSize + 1)) {
+  if (!buffer_.Allocate(piece_size_ + 1)) {
     status_ = VRNZ_E_OUTOFMEMORY;
     return false;
   }
@@ -258,7 +266,7 @@ void EnvelopeStream::Next() {
   char* piece = reinterpret_cast<char*>(buffer_.data());
   std::size_t length = 0;
   if (SUCCEEDED(status_) && !inflater_.Finished()) {
-    status_ = inflater_.Read(piece, kPieceSize, length);
+    status_ = inflater_.Read(piece, piece_size_, length);
   }
   // The byte past the piece reads as the end of the text.
   piece[length] = '\0';
@@ -340,12 +348,13 @@ HRESULT EnvelopeStream::Finish() {
 HRESULT ReadPieces(const EnvelopePayload& payload,
                    const std::function<bool(std::string_view)>& piece) {
   xcad::codecs::Inflater inflater(payload.bytes(), payload.count(), payload.capacity());
+  const std::size_t piece_size = PieceSizeFor(payload.capacity());
   xcad::system::PageBuffer buffer;
-  if (!buffer.Allocate(kPieceSize)) return E_OUTOFMEMORY;
+  if (!buffer.Allocate(piece_size)) return E_OUTOFMEMORY;
   char* data = reinterpret_cast<char*>(buffer.data());
   while (!inflater.Finished()) {
     std::size_t length = 0;
-    const HRESULT status = inflater.Read(data, kPieceSize, length);
+    const HRESULT status = inflater.Read(data, piece_size, length);
     if (FAILED(status)) return status;
     if (length != 0 && !piece(std::string_view(data, length))) return S_OK;
   }

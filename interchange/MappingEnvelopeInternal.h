@@ -200,6 +200,8 @@ class EnvelopeStream {
   void Scan(const char* piece, std::size_t length);
 
   xcad::codecs::Inflater inflater_;
+  // Bytes inflated at a time: kEnvelopePieceSize, or the most a short text can hold.
+  std::size_t piece_size_;
   xcad::system::PageBuffer buffer_;
   const char* begin_ = nullptr;
   const char* cursor_ = nullptr;

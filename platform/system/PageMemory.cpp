@@ -1,5 +1,6 @@
 #include "PageMemoryInternal.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "PlatformBackendInternal.h"
@@ -21,22 +22,21 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
 bool PageBuffer::Allocate(std::size_t size) {
   Release();
   if (size == 0) size = 1;
-  if (size > LargestPageRequest()) LargestPageRequest() = size;
-  data_ = static_cast<unsigned char*>(backend::AllocatePages(size));
+  data_ = static_cast<unsigned char*>(size < kHeapBelow ? std::calloc(size, 1)
+                                                        : backend::AllocatePages(size));
   if (data_ == nullptr) return false;
   size_ = size;
   return true;
 }
 
 void PageBuffer::Release() {
-  backend::FreePages(data_, size_);
+  if (size_ < kHeapBelow) {
+    std::free(data_);
+  } else {
+    backend::FreePages(data_, size_);
+  }
   data_ = nullptr;
   size_ = 0;
-}
-
-std::size_t& LargestPageRequest() {
-  thread_local std::size_t largest = 0;
-  return largest;
 }
 
 }  // namespace xcad::system

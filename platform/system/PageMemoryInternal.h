@@ -1,15 +1,20 @@
 // Buffers taken straight from the system instead of the heap, for the large temporaries of a
 // read (a decoded payload, a scratch buffer): given back whole when freed, they neither split
-// nor consolidate the heap's big free chunks, and leave nothing behind in it.
+// nor consolidate the heap's big free chunks, and leave nothing behind in it. Small ones come
+// from the heap, where they cost less than mapping pages would.
 #pragma once
 
 #include <cstddef>
 
 namespace xcad::system {
 
-/// A zero-filled buffer of system pages, owned (move-only); empty until Allocate succeeds.
+/// A zero-filled buffer of system pages (of the heap below kHeapBelow bytes), owned (move-only);
+/// empty until Allocate succeeds.
 class PageBuffer {
  public:
+  /// Buffers smaller than this come from the heap.
+  static constexpr std::size_t kHeapBelow = std::size_t{1} << 20;
+
   PageBuffer() = default;
   ~PageBuffer() { Release(); }
   PageBuffer(PageBuffer&& other) noexcept;
@@ -30,9 +35,5 @@ class PageBuffer {
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
 };
-
-/// The largest size that Allocate has been asked for by this thread since the caller last set
-/// it (tests read what a read takes).
-std::size_t& LargestPageRequest();
 
 }  // namespace xcad::system

@@ -1,6 +1,7 @@
-// zlib-format streams (RFC 1950) on libdeflate, and on ISA-L for the fastest level. Both work
-// on whole buffers, which is how the platform compressor is called: the caller always holds the
-// complete input and an output buffer of known size. Level 1 is ISA-L's level 1: on mapping
+// zlib-format streams (RFC 1950) on libdeflate, and on ISA-L for the fastest level. The platform
+// compressor's calls work on whole buffers: the caller holds the complete input and an output
+// buffer of known size. The streaming inflater (ZlibInflater*), which hands a text out piece by
+// piece, is ISA-L's. Level 1 is ISA-L's level 1: on mapping
 // texts it deflates five times faster than libdeflate's level 1 for a stream of the same size
 // (the interchange benchmark's deflate curve); the other levels are libdeflate's. Compressors
 // and decompressors are costly to allocate (they hold match-finder tables), so each thread keeps

@@ -13,6 +13,7 @@
 
 #include <rapidjson/rapidjson.h>
 
+#include "ByteScanInternal.h"
 #include "InflaterInternal.h"
 #include "PageMemoryInternal.h"
 #include "VRNStatus.h"
@@ -135,28 +136,11 @@ class EnvelopeStream {
   /// character, or to the end of the piece, and returns them: the plain part of a string,
   /// copied at once.
   std::string_view TakePlainRun() {
-    constexpr std::uint64_t kLows = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     const char* at = cursor_;
-    // Eight bytes at a time while none of them is a quote, a backslash or below 0x20 (a byte
-    // of 0x80 or more is never taken for one of them).
-    while (end_ - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      const std::uint64_t quotes = word ^ (kLows * '"');
-      const std::uint64_t slashes = word ^ (kLows * '\\');
-      const std::uint64_t found = ((word - kLows * 0x20) | (quotes - kLows) | (slashes - kLows)) &
-                                  ~word & ~quotes & ~slashes & kHighs;
-      if (found != 0) {
-        // The lowest flagged byte is the first one to stop at (a borrow can only flag bytes
-        // above a real match), when the word is read in little-endian order.
-        if constexpr (std::endian::native == std::endian::little) {
-          at += std::countr_zero(found) / 8;
-          return Taken(at);
-        }
-        break;
-      }
-      at += 8;
+    while (end_ - at >= 16) {
+      const unsigned stops = xcad::json::StringStopBytes(at);
+      if (stops != 0) return Taken(at + std::countr_zero(stops));
+      at += 16;
     }
     while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
       ++at;

@@ -2,6 +2,7 @@
 #include "VRNOmxJsonInternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <system_error>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ByteScanInternal.h"
 #include "JsonTextInternal.h"
 
 #include <rapidjson/internal/dtoa.h>
@@ -445,26 +447,31 @@ bool CheckUtf8(const char* text, std::size_t length) {
 bool IsValidUtf8(const char* text, std::size_t length) { return CheckUtf8<false>(text, length); }
 
 TextScan ScanJsonText(const char* text, std::size_t length) {
-  using text_detail::BytesBelow;
-  using text_detail::BytesEqual;
-  using text_detail::kHighBits;
   const auto* begin = reinterpret_cast<const unsigned char*>(text);
   const auto* end = begin + length;
   const unsigned char* at = begin;
   TextScan scan;
+  // Once a \u escape is seen, backslashes tell nothing more.
+  bool backslashes = true;
   while (at < end) {
-    if (end - at >= 8) {  // ASCII runs without NUL or backslash, eight bytes at a time
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      if (((word & kHighBits) | BytesBelow(word, 1) | BytesEqual(word, '\\')) == 0) {
-        at += 8;
+    // Runs of plain ASCII are passed 32 bytes at a time; a block that holds a byte to look at
+    // is entered at that byte.
+    if (end - at >= 32) {
+      const unsigned flags =
+          NonAsciiOrNulBytes(at, backslashes) | NonAsciiOrNulBytes(at + 16, backslashes) << 16;
+      if (flags == 0) {
+        at += 32;
         continue;
       }
+      at += std::countr_zero(flags);
     }
     if (*at == 0) break;
     if (*at == '\\') {
       scan.backslash = true;
-      if (at + 1 < end && at[1] == 'u') scan.unicode_escape = true;
+      if (at + 1 < end && at[1] == 'u') {
+        scan.unicode_escape = true;
+        backslashes = false;
+      }
     }
     const std::size_t sequence = *at < 0x80 ? 1 : SequenceLength(at, end);
     if (sequence == 0) break;

@@ -474,5 +474,37 @@ TEST(EnvelopePieces, ReportsAsTheTextItself) {
   }
 }
 
+// Strings are copied a block of bytes at a time up to their first quote, backslash or control
+// character: wherever such a byte stands in a string, plain or enveloped, the string reads back
+// whole.
+TEST(EnvelopePieces, StringsReadBackWhereverTheirEscapesStand) {
+  const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
+  struct Mark {
+    const char* json;  // as it stands in the text
+    const char* read;  // what it decodes to
+  };
+  const Mark marks[] = {
+      {"\\\"", "\""}, {"\\\\", "\\"}, {"\\n", "\n"}, {"\\u0001", "\x01"}, {"\xC3\xA9", "\xC3\xA9"}};
+  for (const Mark& mark : marks) {
+    for (std::size_t at = 0; at <= 40; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(40 - at, 'b');
+      const std::string text =
+          "{\"version\":12,\"References\":[{\"xCADId\":\"X\",\"TesmoId\":\"T\","
+          "\"IsLocal\":false,\"XCADSynchroStamp\":\"V3:QUJD\",\"CustomData\":\"" +
+          before + mark.json + after + "\"}]}";
+      std::string envelope;
+      ASSERT_EQ(interchange::CompressToEnvelope(text, 12, envelope), S_OK);
+      for (const std::string& input : {text, envelope}) {
+        XCADMappingTable table;
+        ASSERT_EQ(Read(input, table), S_OK) << text;
+        ASSERT_EQ(table.GetReferences().size(), 1u) << text;
+        EXPECT_EQ(table.GetReferences()[0].GetCustomData().Utf8(), before + mark.read + after)
+            << text;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xcad::test

@@ -556,4 +556,35 @@ TEST(VRNOmxJsonInternalTest, TreeParsedDirectlyCanBeWrapped) {
   EXPECT_TRUE((*value)["version"].IsInt());
 }
 
+// The check of a whole text before it is parsed passes plain bytes a block at a time: a byte it
+// must stop at is found wherever it stands in or across blocks, and after other marks.
+TEST(VRNOmxJsonInternalTest, TextScanFindsEachMarkWhereverItStands) {
+  struct Mark {
+    std::string bytes;
+    bool readable;        // whether the scan goes on past it
+    bool backslash;       // whether it is a backslash
+    bool unicode_escape;  // whether it is a \u escape
+  };
+  const Mark marks[] = {{std::string(1, '\0'), false, false, false},
+                        {"\xFF", false, false, false},
+                        {"\xC3", false, false, false},
+                        {"\xC3\xA9", true, false, false},
+                        {"\\n", true, true, false},
+                        {"\\u00e9", true, true, true}};
+  for (const Mark& mark : marks) {
+    for (const char* prefix : {"", "\\n", "\\u0041"}) {
+      for (std::size_t at = 0; at <= 70; ++at) {
+        const std::string text = prefix + std::string(at, 'a') + mark.bytes + std::string(40, 'b');
+        const std::size_t mark_at = std::string_view(prefix).size() + at;
+        const xcad::json::TextScan scan = xcad::json::ScanJsonText(text.data(), text.size());
+        const std::string label = std::string(prefix) + " + " + std::to_string(at);
+        EXPECT_EQ(scan.unreadable, mark.readable ? text.size() : mark_at) << label;
+        EXPECT_EQ(scan.backslash, *prefix != '\0' || mark.backslash) << label;
+        EXPECT_EQ(scan.unicode_escape, std::string_view(prefix).size() > 2 || mark.unicode_escape)
+            << label;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+// Sixteen bytes of a text tested at once, for the scans that pass long runs of plain bytes:
+// the reader's check of a whole text before it is parsed and its copy of the plain part of a
+// string. SSE2 is part of every x86-64 processor, the one architecture of both hosts. Each test
+// gives one bit per byte, in memory order (bit 0 for the first byte).
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace xcad::json {
+
+/// The bytes of the 16 at `at` that are not ASCII or are NUL, and, with `backslashes`, the
+/// backslashes.
+inline unsigned NonAsciiOrNulBytes(const void* at, bool backslashes) {
+  const __m128i bytes = _mm_loadu_si128(static_cast<const __m128i*>(at));
+  // A byte of 0x80 or more has its high bit set already.
+  __m128i flagged = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+  if (backslashes) flagged = _mm_or_si128(flagged, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  return static_cast<unsigned>(_mm_movemask_epi8(flagged));
+}
+
+/// The bytes of the 16 at `at` that end the plain part of a JSON string: a quotation mark, a
+/// backslash or a control character (below 0x20).
+inline unsigned StringStopBytes(const void* at) {
+  const __m128i bytes = _mm_loadu_si128(static_cast<const __m128i*>(at));
+  const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+  const __m128i quotes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+  const __m128i backslashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(controls, _mm_or_si128(quotes, backslashes))));
+}
+
+}  // namespace xcad::json

@@ -147,6 +147,31 @@ class EnvelopeStream {
     }
     return Taken(at);
   }
+  /// When the string whose content starts at the parser's place ends in this piece and holds
+  /// no escape or control character, passes it and its closing quote and gives its content in
+  /// `content`: the parser hands it over from the piece without copying it. Otherwise passes
+  /// nothing and returns false.
+  bool TakeWholeString(std::string_view& content) {
+    const char* at = cursor_;
+    for (;;) {
+      if (end_ - at < 16) {
+        while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
+          ++at;
+        }
+        break;
+      }
+      const unsigned stops = xcad::json::StringStopBytes(at);
+      if (stops != 0) {
+        at += std::countr_zero(stops);
+        break;
+      }
+      at += 16;
+    }
+    if (at == end_ || *at != '"') return false;
+    content = std::string_view(cursor_, static_cast<std::size_t>(at - cursor_));
+    cursor_ = at + 1;
+    return true;
+  }
   // The output half of the concept, which a parse that is not in place never calls.
   Ch* PutBegin() { return nullptr; }
   void Put(Ch) {}

@@ -40,6 +40,26 @@ inline void rapidjson::GenericReader<
   }
 }
 
+namespace xcad::interchange::reader {
+namespace {
+// How an envelope's text is parsed as it is inflated: strings come as copies, which the handler
+// keeps where it needs them.
+constexpr unsigned kStreamFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+class TableHandler;
+}  // namespace
+}  // namespace xcad::interchange::reader
+
+// A string of an envelope's text that lies whole in one piece and holds no escape is handed to
+// the handler from the piece, without the copy into the parser's stack that other strings get.
+template <>
+template <>
+void rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
+    ParseString<xcad::interchange::reader::kStreamFlags, xcad::interchange::EnvelopeStream,
+                xcad::interchange::reader::TableHandler>(
+        xcad::interchange::EnvelopeStream& is, xcad::interchange::reader::TableHandler& handler,
+        bool isKey);
+
 // White space between tokens, passed a piece at a time (as RapidJSON does for its own string
 // streams).
 template <>
@@ -427,13 +447,11 @@ class TableHandler {
     std::optional<xcad::json::PrettyBuffer> buffer;
     std::optional<xcad::json::PrettyWriter> pretty;
     if (lines_wanted_) StartPretty(static_cast<std::size_t>(payload_->capacity()), buffer, pretty);
-    // Strings come as copies, which the handler keeps where it needs them.
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
         reader;
     cursor_ = stream.Cursor();
-    const rapidjson::ParseResult result = xcad::json::ParseText<kFlags>(reader, stream, *this);
+    const rapidjson::ParseResult result =
+        xcad::json::ParseText<kStreamFlags>(reader, stream, *this);
     cursor_ = nullptr;
     pretty_ = nullptr;
     opened = stream.Finish();
@@ -1299,6 +1317,35 @@ class TableHandler {
 };
 
 }  // namespace
+}  // namespace xcad::interchange::reader
+
+template <>
+template <>
+void rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
+    ParseString<xcad::interchange::reader::kStreamFlags, xcad::interchange::EnvelopeStream,
+                xcad::interchange::reader::TableHandler>(
+        xcad::interchange::EnvelopeStream& is, xcad::interchange::reader::TableHandler& handler,
+        bool isKey) {
+  is.Take();  // the opening quote
+  std::string_view content;
+  bool success;
+  if (is.TakeWholeString(content)) {
+    const auto length = static_cast<SizeType>(content.size());
+    success = isKey ? handler.Key(content.data(), length, true)
+                    : handler.String(content.data(), length, true);
+  } else {
+    // As the parser reads any string of a stream that is not parsed in place.
+    StackStream<char> copied(stack_);
+    ParseStringToStream<xcad::interchange::reader::kStreamFlags, UTF8<>, UTF8<>>(is, copied);
+    RAPIDJSON_PARSE_ERROR_EARLY_RETURN_VOID;
+    const auto length = static_cast<SizeType>(copied.Length()) - 1;
+    const char* const text = copied.Pop();
+    success = isKey ? handler.Key(text, length, true) : handler.String(text, length, true);
+  }
+  if (RAPIDJSON_UNLIKELY(!success)) RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
+}
+
+namespace xcad::interchange::reader {
 
 HRESULT ReadWhileParsing(char* data, std::size_t size, const VRNBaseUnknown& owner,
                          XCADMappingTable& table, ReadDetail* detail) {

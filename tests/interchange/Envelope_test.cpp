@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "InterchangeTestSupport.h"
 #include "MappingEnvelopeInternal.h"
@@ -475,32 +476,42 @@ TEST(EnvelopePieces, ReportsAsTheTextItself) {
 }
 
 // Strings are copied a block of bytes at a time up to their first quote, backslash or control
-// character: wherever such a byte stands in a string, plain or enveloped, the string reads back
-// whole.
+// character, and a string that ends in the piece being parsed is handed over from it: wherever
+// such a byte or the closing quote stands in a string, near its start or across the end of a
+// piece, the string reads back whole, plain and enveloped.
 TEST(EnvelopePieces, StringsReadBackWhereverTheirEscapesStand) {
   const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
   struct Mark {
     const char* json;  // as it stands in the text
     const char* read;  // what it decodes to
   };
-  const Mark marks[] = {
-      {"\\\"", "\""}, {"\\\\", "\\"}, {"\\n", "\n"}, {"\\u0001", "\x01"}, {"\xC3\xA9", "\xC3\xA9"}};
+  const Mark marks[] = {{"", ""},      {"\\\"", "\""},      {"\\\\", "\\"},
+                        {"\\n", "\n"}, {"\\u0001", "\x01"}, {"\xC3\xA9", "\xC3\xA9"}};
+  const std::string head =
+      "{\"version\":12,\"References\":[{\"xCADId\":\"X\",\"TesmoId\":\"T\","
+      "\"IsLocal\":false,\"XCADSynchroStamp\":\"V3:QUJD\",\"CustomData\":\"";
+  std::vector<std::size_t> places;
+  for (std::size_t at = 0; at <= 40; ++at) places.push_back(at);
+  // The first byte of the piece that follows stands at `piece_end` in the custom data.
+  const std::size_t piece_end = interchange::kEnvelopePieceSize - head.size();
+  for (std::size_t at = piece_end - 4; at <= piece_end + 3; ++at) places.push_back(at);
   for (const Mark& mark : marks) {
-    for (std::size_t at = 0; at <= 40; ++at) {
-      const std::string before(at, 'a');
-      const std::string after(40 - at, 'b');
-      const std::string text =
-          "{\"version\":12,\"References\":[{\"xCADId\":\"X\",\"TesmoId\":\"T\","
-          "\"IsLocal\":false,\"XCADSynchroStamp\":\"V3:QUJD\",\"CustomData\":\"" +
-          before + mark.json + after + "\"}]}";
-      std::string envelope;
-      ASSERT_EQ(interchange::CompressToEnvelope(text, 12, envelope), S_OK);
-      for (const std::string& input : {text, envelope}) {
-        XCADMappingTable table;
-        ASSERT_EQ(Read(input, table), S_OK) << text;
-        ASSERT_EQ(table.GetReferences().size(), 1u) << text;
-        EXPECT_EQ(table.GetReferences()[0].GetCustomData().Utf8(), before + mark.read + after)
-            << text;
+    for (const std::size_t at : places) {
+      for (const std::size_t after_length : {0, 3}) {
+        const std::string before(at, 'a');
+        const std::string after(after_length, 'b');
+        const std::string text = head + before + mark.json + after + "\"}]}";
+        const std::string label = std::string(mark.json) + " at " + std::to_string(at) + " + " +
+                                  std::to_string(after_length);
+        std::string envelope;
+        ASSERT_EQ(interchange::CompressToEnvelope(text, 12, envelope), S_OK);
+        for (const std::string& input : {text, envelope}) {
+          XCADMappingTable table;
+          ASSERT_EQ(Read(input, table), S_OK) << label;
+          ASSERT_EQ(table.GetReferences().size(), 1u) << label;
+          EXPECT_EQ(table.GetReferences()[0].GetCustomData().Utf8(), before + mark.read + after)
+              << label;
+        }
       }
     }
   }

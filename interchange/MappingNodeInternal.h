@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -128,6 +129,7 @@ bool AllValued(const KeyRead (&reads)[N], std::size_t count, HeldLines* held = n
 struct FieldValue {
   enum Kind : std::uint8_t { kAbsent, kString, kBool, kOther };
   Kind kind = kAbsent;
+  // The value, for a kString (`text`) or kBool (`flag`) kind only.
   std::string_view text;  // NUL-terminated where it is stored
   bool flag = false;
 };
@@ -138,6 +140,16 @@ struct Fields {
   FieldValue xcad_id, tesmo_id, ref_id, is_local, is_set, stamp, ce_stamp, custom_data;
   // The first "Instances" member (kOther when there is one).
   FieldValue instances;
+
+  // Forgets every field, as a new Fields would hold them: only the kinds are reset, the texts
+  // and flags being read only through their kind (AsString, AsBool). Run for every node read,
+  // it stores nine bytes where a new Fields would copy its whole size.
+  void Clear() {
+    for (FieldValue* field : {&xcad_id, &tesmo_id, &ref_id, &is_local, &is_set, &stamp, &ce_stamp,
+                              &custom_data, &instances}) {
+      field->kind = FieldValue::kAbsent;
+    }
+  }
 };
 
 inline bool Named(const char* name, std::string_view key) {

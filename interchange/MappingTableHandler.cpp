@@ -975,7 +975,7 @@ class TableHandler {
           instance_element_ = -1;
           notes_.NewReference();
         }
-        reference_fields_ = Fields();
+        reference_fields_.Clear();
         instances_ = XCADMappingInstanceList();
         instance_checker_.Reset();
         instances_status_ = S_OK;
@@ -1003,7 +1003,7 @@ class TableHandler {
         role = kInstance;
         instance_texts_.Clear();
         if (detail_ != nullptr) instance_start_ = Opening();
-        instance_fields_ = Fields();
+        instance_fields_.Clear();
         break;
       case kInstance:
         Fill(instance_fields_, Event::kOther, {}, false);

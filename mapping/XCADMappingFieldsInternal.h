@@ -3,9 +3,12 @@
 // allocation. The public getters return copies, as callers expect.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "VRNUnicodeString.h"
 #include "XCADMappingInstance.h"
@@ -71,13 +74,15 @@ struct FieldAccess {
   }
 
   /// Appends a handle on `instance` (not null) to `list`, taking the pointer over: no count
-  /// changes hands.
+  /// changes hands, also when the list grows (see MakeRoom).
   static void Append(XCADMappingInstanceList& list,
                      std::shared_ptr<XCADMappingPrivateInstance>&& instance) {
+    MakeRoom<XCADMappingPrivateInstance>(list);
     list.emplace_back(HandleKey(), std::move(instance));
   }
   static void Append(XCADMappingReferenceList& list,
                      std::shared_ptr<XCADMappingPrivateReference>&& reference) {
+    MakeRoom<XCADMappingPrivateReference>(list);
     list.emplace_back(HandleKey(), std::move(reference));
   }
   /// Appends `handle`'s private reference to `list` and leaves `handle` without one: only for
@@ -85,6 +90,21 @@ struct FieldAccess {
   /// empty).
   static void MoveAppend(XCADMappingReferenceList& list, XCADMappingReference& handle) {
     Append(list, std::static_pointer_cast<XCADMappingPrivateReference>(std::move(handle.private_)));
+  }
+
+  /// Room for one more handle in a full `list`: its handles move, pointers and all, to a list of
+  /// twice the room. Growing by itself, the vector would copy them (a handle has no move), each
+  /// copy taking a count and giving one back.
+  template <typename Private, typename Handle>
+  static void MakeRoom(std::vector<Handle>& list) {
+    if (list.size() < list.capacity()) return;
+    std::vector<Handle> grown;
+    grown.reserve(std::max<std::size_t>(8, list.capacity() * 2));
+    for (Handle& handle : list) {
+      grown.emplace_back(HandleKey(),
+                         std::static_pointer_cast<Private>(std::move(handle.private_)));
+    }
+    list.swap(grown);
   }
 
   /// The private reference of a reference handle, which always points to one.

@@ -220,6 +220,29 @@ TEST(Writer, RoundTripKeepsEveryField) {
   EXPECT_EQ(XCADPrivateAccess::GetPrivate(back)->GetVersion(), 12);
 }
 
+// Lists that grow while they are read (hundreds of references, instance lists past the size
+// at which their identifiers are indexed) read back whole and in order, plain and enveloped.
+TEST(Writer, LongListsReadBackWhole) {
+  XCADMappingTable table;
+  for (int r = 0; r < 300; ++r) {
+    const std::string id = "R" + std::to_string(r);
+    XCADMappingReference reference = Reference(id, "T" + id, "V3:QUJD", "null", r != 0);
+    for (int i = 0; i < r % 50; ++i) {
+      const std::string instance = id + "/" + std::to_string(i);
+      ASSERT_EQ(reference.AddInstance(
+                    Instance(instance, "T" + instance, "V1:SUkx", id, "data" + instance, i % 2)),
+                S_OK);
+    }
+    ASSERT_EQ(table.AddReference(reference), S_OK);
+  }
+  const std::string envelope = Write(table);
+  for (const std::string& text : {envelope, Unwrap(envelope)}) {
+    XCADMappingTable back;
+    ASSERT_EQ(Read(text, back), S_OK);
+    EXPECT_EQ(Describe(back), Describe(table));
+  }
+}
+
 TEST(Writer, OlderTablesAreWrittenInTheCurrentVersion) {
   XCADMappingTable table;
   ASSERT_EQ(Read(Example("v8_assembly.json"), table), S_OK);

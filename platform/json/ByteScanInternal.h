@@ -10,14 +10,27 @@
 
 namespace xcad::json {
 
-/// The bytes of the 16 at `at` that are not ASCII or are NUL, and, with `backslashes`, the
-/// backslashes.
-inline unsigned NonAsciiOrNulBytes(const void* at, bool backslashes) {
-  const __m128i bytes = _mm_loadu_si128(static_cast<const __m128i*>(at));
+/// Which backslashes a scan of a text marks besides its bytes that are not ASCII or are NUL.
+enum class Backslashes : std::uint8_t {
+  kAll,      // every backslash
+  kBeforeU,  // a backslash followed by "u" (the byte after the 16 is read too)
+  kNone,
+};
+
+/// The bytes of the 16 at `at` that are not ASCII or are NUL, and the backslashes asked for.
+inline unsigned TextMarks(const char* at, Backslashes backslashes) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   // A byte of 0x80 or more has its high bit set already.
-  __m128i flagged = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-  if (backslashes) flagged = _mm_or_si128(flagged, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
-  return static_cast<unsigned>(_mm_movemask_epi8(flagged));
+  __m128i marked = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+  if (backslashes != Backslashes::kNone) {
+    __m128i slashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+    if (backslashes == Backslashes::kBeforeU) {
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+      slashes = _mm_and_si128(slashes, _mm_cmpeq_epi8(next, _mm_set1_epi8('u')));
+    }
+    marked = _mm_or_si128(marked, slashes);
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(marked));
 }
 
 /// The bytes of the 16 at `at` that end the plain part of a JSON string: a quotation mark, a

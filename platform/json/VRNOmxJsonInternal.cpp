@@ -451,26 +451,29 @@ TextScan ScanJsonText(const char* text, std::size_t length) {
   const auto* end = begin + length;
   const unsigned char* at = begin;
   TextScan scan;
-  // Once a \u escape is seen, backslashes tell nothing more.
-  bool backslashes = true;
+  // Once a backslash is seen, only one followed by "u" tells more; once such a one is seen,
+  // none does.
+  Backslashes backslashes = Backslashes::kAll;
   while (at < end) {
-    // Runs of plain ASCII are passed 32 bytes at a time; a block that holds a byte to look at
-    // is entered at that byte.
-    if (end - at >= 32) {
-      const unsigned flags =
-          NonAsciiOrNulBytes(at, backslashes) | NonAsciiOrNulBytes(at + 16, backslashes) << 16;
-      if (flags == 0) {
+    // Runs of plain ASCII are passed 32 bytes at a time (33 are read); a block that holds a
+    // byte to look at is entered at that byte.
+    if (end - at > 32) {
+      const char* block = reinterpret_cast<const char*>(at);
+      const unsigned marks = TextMarks(block, backslashes) | TextMarks(block + 16, backslashes)
+                                                                 << 16;
+      if (marks == 0) {
         at += 32;
         continue;
       }
-      at += std::countr_zero(flags);
+      at += std::countr_zero(marks);
     }
     if (*at == 0) break;
     if (*at == '\\') {
       scan.backslash = true;
+      backslashes = Backslashes::kBeforeU;
       if (at + 1 < end && at[1] == 'u') {
         scan.unicode_escape = true;
-        backslashes = false;
+        backslashes = Backslashes::kNone;
       }
     }
     const std::size_t sequence = *at < 0x80 ? 1 : SequenceLength(at, end);

@@ -262,6 +262,7 @@ bool EnvelopeStream::Start() {
 }
 
 void EnvelopeStream::Next() {
+  if (piece_end_hook_ != nullptr) piece_end_hook_(piece_end_context_);
   origin_ += static_cast<std::uint64_t>(end_ - begin_);
   char* piece = reinterpret_cast<char*>(buffer_.data());
   std::size_t length = 0;

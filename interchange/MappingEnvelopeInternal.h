@@ -182,6 +182,16 @@ class EnvelopeStream {
   /// whole, else the inflate's status, with the lines that the opening of the envelope logs.
   HRESULT Finish();
 
+  /// Whether `text` points into the piece the parser reads now: such a view ends when the next
+  /// piece replaces it, and `hook(context)` (SetPieceEndHook) runs just before that.
+  bool InPiece(const char* text) const {
+    return std::less_equal<const char*>()(begin_, text) && std::less<const char*>()(text, end_);
+  }
+  void SetPieceEndHook(void (*hook)(void*), void* context) {
+    piece_end_hook_ = hook;
+    piece_end_context_ = context;
+  }
+
   /// Where the parser is: `*Cursor() - Buffer() + *Origin()` is the offset of the next byte.
   const char* const* Cursor() const { return &cursor_; }
   const char* Buffer() const { return begin_; }
@@ -225,6 +235,8 @@ class EnvelopeStream {
   // sequence cut short, or a backslash.
   char carried_[4] = {};
   std::size_t carried_length_ = 0;
+  void (*piece_end_hook_)(void*) = nullptr;
+  void* piece_end_context_ = nullptr;
 };
 
 /// Inflates the JSON text of `payload` again from its start, giving each piece to `piece`

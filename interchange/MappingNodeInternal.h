@@ -4,9 +4,9 @@
 // once per element read stays inline here.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -130,7 +130,7 @@ struct FieldValue {
   enum Kind : std::uint8_t { kAbsent, kString, kBool, kOther };
   Kind kind = kAbsent;
   // The value, for a kString (`text`) or kBool (`flag`) kind only.
-  std::string_view text;  // NUL-terminated where it is stored
+  std::string_view text;
   bool flag = false;
 };
 
@@ -145,10 +145,11 @@ struct Fields {
   // and flags being read only through their kind (AsString, AsBool). Run for every node read,
   // it stores nine bytes where a new Fields would copy its whole size.
   void Clear() {
-    for (FieldValue* field : {&xcad_id, &tesmo_id, &ref_id, &is_local, &is_set, &stamp, &ce_stamp,
-                              &custom_data, &instances}) {
-      field->kind = FieldValue::kAbsent;
-    }
+    for (FieldValue* field : All()) field->kind = FieldValue::kAbsent;
+  }
+  std::array<FieldValue*, 9> All() {
+    return {&xcad_id, &tesmo_id, &ref_id,      &is_local, &is_set,
+            &stamp,   &ce_stamp, &custom_data, &instances};
   }
 };
 

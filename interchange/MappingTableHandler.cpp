@@ -320,7 +320,9 @@ class TableHandler {
       // A member value of the reference or instance being read: the common event, handled
       // here without the general dispatch. Only a field's text is kept.
       if (slot_ == nullptr) return true;
-      if (copy)
+      // A text of the piece being parsed is kept only if the piece ends before its node does
+      // (KeepPieceTexts).
+      if (copy && (stream_ == nullptr || !stream_->InPiece(value.data())))
         value = (fields == &instance_fields_ ? instance_texts_ : reference_texts_).Keep(value);
       ReadFieldValue(*fields, Event::kString, value, false);
       return true;
@@ -450,8 +452,12 @@ class TableHandler {
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>
         reader;
     cursor_ = stream.Cursor();
+    stream_ = &stream;
+    stream.SetPieceEndHook(&KeepPieceTexts, this);
     const rapidjson::ParseResult result =
         xcad::json::ParseText<kStreamFlags>(reader, stream, *this);
+    stream.SetPieceEndHook(nullptr, nullptr);
+    stream_ = nullptr;
     cursor_ = nullptr;
     pretty_ = nullptr;
     opened = stream.Finish();
@@ -554,6 +560,21 @@ class TableHandler {
     stop_reason_ = std::move(reason);
     stop_offset_ = offset;
     return false;
+  }
+
+  // Before the piece being parsed is replaced: the field texts of the nodes being read that
+  // still point into it are kept.
+  static void KeepPieceTexts(void* self) {
+    auto& handler = *static_cast<TableHandler*>(self);
+    handler.KeepPieceTexts(handler.reference_fields_, handler.reference_texts_);
+    handler.KeepPieceTexts(handler.instance_fields_, handler.instance_texts_);
+  }
+  void KeepPieceTexts(Fields& fields, TextStore& store) {
+    for (FieldValue* field : fields.All()) {
+      if (field->kind == FieldValue::kString && stream_->InPiece(field->text.data())) {
+        field->text = store.Keep(field->text);
+      }
+    }
   }
 
   // A string of the text, decoded in place or copied (`copy`). A \u escape may decode to a lone
@@ -1300,10 +1321,13 @@ class TableHandler {
   const char* head_ = nullptr;
   const std::uint64_t* origin_ = &kNoOrigin;
   bool whole_text_ = false;
-  // The envelope whose text is read as it is inflated, if it is one.
+  // The envelope whose text is read as it is inflated, if it is one, and its stream while it
+  // is parsed.
   const EnvelopePayload* payload_ = nullptr;
+  const EnvelopeStream* stream_ = nullptr;
   // Copies of the strings of a text read as it is inflated: those of the fields of the
-  // reference and of the instance being read, and those kept for the whole read.
+  // reference and of the instance being read (taken when the piece that holds them ends), and
+  // those kept for the whole read.
   TextStore reference_texts_;
   TextStore instance_texts_;
   TextStore kept_texts_;

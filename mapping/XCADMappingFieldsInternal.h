@@ -93,13 +93,13 @@ struct FieldAccess {
   }
 
   /// Room for one more handle in a full `list`: its handles move, pointers and all, to a list of
-  /// twice the room. Growing by itself, the vector would copy them (a handle has no move), each
-  /// copy taking a count and giving one back.
+  /// twice the room (of one, when it had none), as the vector grows. Growing by itself, the
+  /// vector would copy them (a handle has no move), each copy taking a count and giving one back.
   template <typename Private, typename Handle>
   static void MakeRoom(std::vector<Handle>& list) {
     if (list.size() < list.capacity()) return;
     std::vector<Handle> grown;
-    grown.reserve(std::max<std::size_t>(8, list.capacity() * 2));
+    grown.reserve(std::max<std::size_t>(1, list.capacity() * 2));
     for (Handle& handle : list) {
       grown.emplace_back(HandleKey(),
                          std::static_pointer_cast<Private>(std::move(handle.private_)));

@@ -135,38 +135,13 @@ class EnvelopeStream {
   /// Passes the bytes from the parser's place up to the first quote, backslash or control
   /// character, or to the end of the piece, and returns them: the plain part of a string,
   /// copied at once.
-  std::string_view TakePlainRun() {
-    const char* at = cursor_;
-    while (end_ - at >= 16) {
-      const unsigned stops = xcad::json::StringStopBytes(at);
-      if (stops != 0) return Taken(at + std::countr_zero(stops));
-      at += 16;
-    }
-    while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
-      ++at;
-    }
-    return Taken(at);
-  }
+  std::string_view TakePlainRun() { return Taken(PlainRunEnd()); }
   /// When the string whose content starts at the parser's place ends in this piece and holds
   /// no escape or control character, passes it and its closing quote and gives its content in
   /// `content`: the parser hands it over from the piece without copying it. Otherwise passes
   /// nothing and returns false.
   bool TakeWholeString(std::string_view& content) {
-    const char* at = cursor_;
-    for (;;) {
-      if (end_ - at < 16) {
-        while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
-          ++at;
-        }
-        break;
-      }
-      const unsigned stops = xcad::json::StringStopBytes(at);
-      if (stops != 0) {
-        at += std::countr_zero(stops);
-        break;
-      }
-      at += 16;
-    }
+    const char* at = PlainRunEnd();
     if (at == end_ || *at != '"') return false;
     content = std::string_view(cursor_, static_cast<std::size_t>(at - cursor_));
     cursor_ = at + 1;
@@ -210,6 +185,20 @@ class EnvelopeStream {
  private:
   // The next piece of the text: at its end, the buffer is empty.
   void Next();
+  // The first quote, backslash or control character from the parser's place on, or the end of
+  // the piece.
+  const char* PlainRunEnd() const {
+    const char* at = cursor_;
+    while (end_ - at >= 16) {
+      const unsigned stops = xcad::json::StringStopBytes(at);
+      if (stops != 0) return at + std::countr_zero(stops);
+      at += 16;
+    }
+    while (at != end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) {
+      ++at;
+    }
+    return at;
+  }
   // Passes the bytes from the parser's place up to `at`, and returns them.
   std::string_view Taken(const char* at) {
     const std::string_view run(cursor_, static_cast<std::size_t>(at - cursor_));

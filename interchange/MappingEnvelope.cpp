@@ -52,6 +52,21 @@ struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
+// "V<version>:<size>:" and the Base64 text of the `length` compressed bytes, written straight
+// after the prefix.
+std::string EnvelopeOf(int version, std::uint64_t size, const unsigned char* compressed,
+                       std::size_t length) {
+  std::string out;
+  const std::size_t text_length = xcad::codecs::Base64Length(length);
+  out.reserve(text_length + 32);
+  xcad::backend::AdviseLargeBuffer(out.data(), out.capacity());
+  AppendEnvelopePrefix(version, size, out);
+  const std::size_t start = out.size();
+  out.resize(start + text_length);
+  xcad::codecs::EncodeBase64(compressed, length, out.data() + start);
+  return out;
+}
+
 // Compresses `utf8` into `compressed`, logging the two size lines.
 HRESULT CompressCore(std::string_view utf8, std::unique_ptr<unsigned char[]>& compressed,
                      std::uint32_t& compressed_length) {
@@ -136,17 +151,34 @@ HRESULT CompressToEnvelope(std::string_view utf8, int version, std::string& enve
   std::uint32_t length = 0;
   const HRESULT status = CompressCore(utf8, compressed, length);
   if (FAILED(status)) return status;
-  // The Base64 text is written straight after the prefix.
-  std::string out;
-  const std::size_t text_length = xcad::codecs::Base64Length(length);
-  out.reserve(text_length + 32);
-  xcad::backend::AdviseLargeBuffer(out.data(), out.capacity());
-  AppendEnvelopePrefix(version, utf8.size(), out);
-  const std::size_t start = out.size();
-  out.resize(start + text_length);
-  xcad::codecs::EncodeBase64(compressed.get(), length, out.data() + start);
-  envelope = std::move(out);
+  envelope = EnvelopeOf(version, utf8.size(), compressed.get(), length);
   return status;
+}
+
+EnvelopeWriter::EnvelopeWriter(std::uint64_t bound) {
+  if (bound > static_cast<std::uint64_t>(kLargestSize)) return;
+  const std::uint32_t room = VRNSysCompressBound(static_cast<std::uint32_t>(bound));
+  compressed_.reset(new (std::nothrow) unsigned char[room]);
+  if (!compressed_) return;
+  xcad::backend::AdviseLargeBuffer(compressed_.get(), room);
+  deflater_.emplace(compressed_.get(), room);
+}
+
+bool EnvelopeWriter::Add(std::string_view piece) {
+  size_ += piece.size();
+  return Usable() && SUCCEEDED(deflater_->Write(piece.data(), piece.size(), false));
+}
+
+HRESULT EnvelopeWriter::Finish(int version, std::string& envelope) {
+  if (!Usable()) return E_FAIL;
+  const HRESULT status = deflater_->Write(nullptr, 0, true);
+  if (FAILED(status)) return status;
+  // Sizes are those of the whole text's way (see CompressCore).
+  if (size_ > static_cast<std::uint64_t>(kLargestSize)) return VRNZ_E_INSUFFICIENTBUFFER;
+  LogNumber("UNCOMPRESSED SIZE IS: ", size_);
+  LogNumber("COMPRESSED SIZE IS: ", deflater_->Written());
+  envelope = EnvelopeOf(version, size_, compressed_.get(), deflater_->Written());
+  return S_OK;
 }
 
 void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include <rapidjson/rapidjson.h>
 
 #include "ByteScanInternal.h"
+#include "DeflaterInternal.h"
 #include "InflaterInternal.h"
 #include "PageMemoryInternal.h"
 #include "VRNStatus.h"
@@ -47,6 +49,33 @@ HRESULT CompressToBase64(std::string_view utf8, std::string& base64);
 /// size lines. Returns the compressor's or the converter's status; `envelope` is unchanged on
 /// failure.
 HRESULT CompressToEnvelope(std::string_view utf8, int version, std::string& envelope);
+
+/// The envelope of a text written piece by piece: each piece is compressed as it comes, so
+/// that the text is never held whole. The envelope is the one CompressToEnvelope makes of the
+/// whole text (a stream of the same level).
+class EnvelopeWriter {
+ public:
+  /// For a text of at most `bound` bytes (room for its stream is taken up front).
+  explicit EnvelopeWriter(std::uint64_t bound);
+  EnvelopeWriter(const EnvelopeWriter&) = delete;
+  EnvelopeWriter& operator=(const EnvelopeWriter&) = delete;
+
+  /// False when the text cannot be compressed piece by piece here (the host streams no such
+  /// level, the bound is past what an envelope holds, or memory runs short): the caller then
+  /// holds the text whole and calls CompressToEnvelope, which says why it fails if it does.
+  bool Usable() const { return deflater_.has_value() && deflater_->Usable(); }
+  /// The next piece of the text; false once the envelope cannot be made.
+  bool Add(std::string_view piece);
+  /// Ends the text: S_OK with the envelope of `version` in `envelope`, logging the two size
+  /// lines; otherwise a failure and `envelope` unchanged (the caller then goes the whole
+  /// text's way).
+  HRESULT Finish(int version, std::string& envelope);
+
+ private:
+  std::unique_ptr<unsigned char[]> compressed_;
+  std::optional<xcad::codecs::Deflater> deflater_;
+  std::uint64_t size_ = 0;
+};
 
 /// Appends "V<version>:<size>:" to `out`.
 void AppendEnvelopePrefix(int version, std::uint64_t size, std::string& out);

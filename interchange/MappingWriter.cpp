@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -111,8 +112,32 @@ constexpr std::size_t kRoom = 96;
 // a check: the room for them is asked for by the text written before them.
 class TextWriter {
  public:
-  explicit TextWriter(TextStorage& storage)
-      : storage_(storage), begin_(storage.Data()), at_(begin_), end_(begin_ + storage.Capacity()) {}
+  // Where the text goes piece by piece, when it is not held whole: each piece in turn (false
+  // when the pieces can go nowhere more; the writer then only goes on to the end).
+  using Drain = std::function<bool(std::string_view)>;
+
+  // With `drain`, the text written is handed to it between entries, about kDrainBytes at a
+  // time, and the storage is written again from its start.
+  explicit TextWriter(TextStorage& storage, const Drain* drain = nullptr)
+      : storage_(storage),
+        drain_(drain),
+        begin_(storage.Data()),
+        at_(begin_),
+        end_(begin_ + storage.Capacity()) {}
+
+  // Bytes written into the storage at a time before they are drained.
+  static constexpr std::size_t kDrainBytes = 256 * 1024;
+
+  // A place between two entries: the text so far may be drained there.
+  void EntryBoundary() {
+    if (drain_ != nullptr && Size() >= kDrainBytes) DrainNow();
+  }
+  // The end of the text: what is left is drained.
+  void Finish() {
+    if (drain_ != nullptr) DrainNow();
+  }
+  // Bytes of the whole text written so far, drained ones included.
+  std::uint64_t Total() const { return drained_ + Size(); }
 
   // Makes room for `bytes` more bytes.
   void Ensure(std::size_t bytes) {
@@ -188,6 +213,12 @@ class TextWriter {
     Escaped(repaired);
   }
 
+  [[gnu::noinline]] void DrainNow() {
+    if (draining_) draining_ = (*drain_)(std::string_view(begin_, Size()));
+    drained_ += Size();
+    at_ = begin_;
+  }
+
   [[gnu::noinline]] void Grow(std::size_t bytes) {
     const std::size_t used = Size();
     const std::size_t capacity = storage_.Capacity();
@@ -198,6 +229,9 @@ class TextWriter {
   }
 
   TextStorage& storage_;
+  const Drain* drain_;
+  bool draining_ = true;
+  std::uint64_t drained_ = 0;
   char* begin_;
   char* at_;
   char* end_;
@@ -327,6 +361,7 @@ TextPlan::TextPlan(const XCADMappingReferenceList& references) {
 // ---- The text.
 
 void WriteInstance(const XCADMappingPrivateInstance& object, TextWriter& out) {
+  out.EntryBoundary();
   out.Ensure(kRoom);
   out.Raw("{\"xCADId\":");
   out.String(XcadIdOf(object));
@@ -353,6 +388,7 @@ void WriteInstance(const XCADMappingPrivateInstance& object, TextWriter& out) {
 void WriteReference(const XCADMappingPrivateReference& object, const TextPlan& plan,
                     std::size_t& next, TextWriter& out) {
   plan.Ahead(next++);
+  out.EntryBoundary();
   out.Ensure(kRoom);
   out.Raw('{');
   const std::string_view custom_data = CustomDataOf(object);
@@ -383,10 +419,12 @@ void WriteReference(const XCADMappingPrivateReference& object, const TextPlan& p
   out.Raw('}');
 }
 
-// Writes the text of `references` into `storage`; returns its size.
-std::size_t WriteText(const XCADMappingReferenceList& references, int version, const TextPlan& plan,
-                      TextStorage& storage) {
-  TextWriter out(storage);
+// Writes the text of `references` into `storage`, or through it to `drain` when given; returns
+// its size.
+std::uint64_t WriteText(const XCADMappingReferenceList& references, int version,
+                        const TextPlan& plan, TextStorage& storage,
+                        const TextWriter::Drain* drain = nullptr) {
+  TextWriter out(storage, drain);
   out.Ensure(kRoom);
   out.Raw("{\"version\":");
   out.Int(version);
@@ -400,7 +438,21 @@ std::size_t WriteText(const XCADMappingReferenceList& references, int version, c
   }
   out.Ensure(kRoom);
   out.Raw("]}");
-  return out.Size();
+  out.Finish();
+  return out.Total();
+}
+
+// The envelope of the text of `references`, compressed as it is written so that the text is
+// never held whole; false when that cannot be done here (see EnvelopeWriter).
+bool WriteEnvelope(const XCADMappingReferenceList& references, int version, const TextPlan& plan,
+                   std::string& envelope) {
+  EnvelopeWriter writer(plan.Bytes());
+  if (!writer.Usable()) return false;
+  RawStorage storage;
+  storage.Resize(2 * TextWriter::kDrainBytes);
+  const TextWriter::Drain drain = [&writer](std::string_view piece) { return writer.Add(piece); };
+  WriteText(references, version, plan, storage, &drain);
+  return SUCCEEDED(writer.Finish(version, envelope));
 }
 
 }  // namespace
@@ -409,7 +461,7 @@ std::string WriteTableJson(XCADMappingTable& table, int version) {
   const XCADMappingReferenceList& references = table.GetReferences();
   const TextPlan plan(references);
   StringStorage storage(plan.Bytes());
-  const std::size_t size = WriteText(references, version, plan, storage);
+  const auto size = static_cast<std::size_t>(WriteText(references, version, plan, storage));
   return storage.Take(size);
 }
 
@@ -426,8 +478,17 @@ VRNUnicodeString XCADMappingParser::TranslateToString(XCADMappingTable& table) {
     RawStorage storage;
     {
       const TextPlan plan(references);
+      // Unless the text itself is logged, it is compressed as it is written; where that cannot
+      // be done, it is written whole first.
+      if (!xcad::diagnostics::LogLinesWanted()) {
+        std::string envelope;
+        if (WriteEnvelope(references, version, plan, envelope)) {
+          return VRNUnicodeString(std::move(envelope));
+        }
+      }
       storage.Resize(plan.Bytes());
-      json = std::string_view(storage.Data(), WriteText(references, version, plan, storage));
+      const auto size = static_cast<std::size_t>(WriteText(references, version, plan, storage));
+      json = std::string_view(storage.Data(), size);
     }
     if (xcad::diagnostics::LogLinesWanted()) {
       VRNOmxJsonObject logged;

@@ -45,6 +45,27 @@ ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length
 ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* destination,
                           std::size_t capacity, std::size_t* written);
 
+/// A zlib stream (RFC 1950) made piece by piece, so that its input need not be held whole.
+/// Opaque; each backend defines it.
+struct ZlibDeflater;
+
+/// A compressor at `level` (clamped as ZlibCompress clamps it); null when this host makes no
+/// stream of that level piece by piece, or its working state cannot be allocated: the caller
+/// then compresses the whole input with ZlibCompress.
+ZlibDeflater* ZlibDeflaterOpen(int level);
+
+/// Compresses the `source_length` bytes at `source`, the next of the stream's input (which
+/// need not outlive the call), into the `capacity` bytes at `destination` from `*written` on,
+/// moving `*written` past what it wrote; with `last`, the input ends there and the stream is
+/// ended. kInsufficientSpace when the destination fills up; the compressor is then of no more
+/// use.
+ZlibResult ZlibDeflaterWrite(ZlibDeflater* deflater, const void* source, std::size_t source_length,
+                             bool last, void* destination, std::size_t capacity,
+                             std::size_t* written);
+
+/// Frees a compressor (null is allowed).
+void ZlibDeflaterClose(ZlibDeflater* deflater);
+
 /// A zlib stream (RFC 1950) decompressed piece by piece, so that its output need not be held
 /// whole: the same format and checks as ZlibUncompress (header, checksum, nothing after the
 /// stream). Opaque; each backend defines it.

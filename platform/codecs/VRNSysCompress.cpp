@@ -6,6 +6,7 @@
 #include <new>
 
 #include "BackendCodecsInternal.h"
+#include "DeflaterInternal.h"
 #include "InflaterInternal.h"
 #include "VRNOmx.h"
 #include "XCADProcessSwitchesInternal.h"
@@ -92,6 +93,19 @@ HRESULT VRNSysUncompress(const unsigned char* source, std::uint32_t source_lengt
 }
 
 namespace xcad::codecs {
+
+Deflater::Deflater(void* out, std::size_t capacity)
+    : deflater_(backend::ZlibDeflaterOpen(CompressionLevel())), out_(out), capacity_(capacity) {}
+
+Deflater::~Deflater() { backend::ZlibDeflaterClose(deflater_); }
+
+HRESULT Deflater::Write(const void* data, std::size_t length, bool last) {
+  if (deflater_ == nullptr) return VRNZ_E_OUTOFMEMORY;
+  if (FAILED(failed_)) return failed_;
+  failed_ = ToStatus(
+      backend::ZlibDeflaterWrite(deflater_, data, length, last, out_, capacity_, &written_));
+  return failed_;
+}
 
 Inflater::Inflater(const void* source, std::size_t length, std::uint64_t capacity)
     : inflater_(backend::ZlibInflaterOpen(source, length)), capacity_(capacity) {

@@ -220,10 +220,10 @@ TEST(Writer, RoundTripKeepsEveryField) {
   EXPECT_EQ(XCADPrivateAccess::GetPrivate(back)->GetVersion(), 12);
 }
 
-// Lists that grow while they are read (hundreds of references, instance lists past the size
-// at which their identifiers are indexed) read back whole and in order, plain and enveloped.
-TEST(Writer, LongListsReadBackWhole) {
-  XCADMappingTable table;
+// A table of about a megabyte: hundreds of references, instance lists past the size at which
+// their identifiers are indexed, and one entry longer than the pieces in which a text is
+// compressed as it is written.
+void FillLongTable(XCADMappingTable& table) {
   for (int r = 0; r < 300; ++r) {
     const std::string id = "R" + std::to_string(r);
     XCADMappingReference reference = Reference(id, "T" + id, "V3:QUJD", "null", r != 0);
@@ -235,12 +235,37 @@ TEST(Writer, LongListsReadBackWhole) {
     }
     ASSERT_EQ(table.AddReference(reference), S_OK);
   }
+  XCADMappingReference long_one =
+      Reference("long", "Tlong", "V3:QUJD", std::string(600000, 'x'), true);
+  ASSERT_EQ(table.AddReference(long_one), S_OK);
+}
+
+// Lists that grow while they are read read back whole and in order, plain and enveloped.
+TEST(Writer, LongListsReadBackWhole) {
+  XCADMappingTable table;
+  FillLongTable(table);
   const std::string envelope = Write(table);
   for (const std::string& text : {envelope, Unwrap(envelope)}) {
     XCADMappingTable back;
     ASSERT_EQ(Read(text, back), S_OK);
     EXPECT_EQ(Describe(back), Describe(table));
   }
+}
+
+// Without a logger, a text is compressed piece by piece as it is written; with one, it is
+// written whole first (it is logged). Both envelopes hold the same text.
+TEST(Writer, TextCompressedAsItIsWrittenIsTheWholeText) {
+  XCADMappingTable table;
+  FillLongTable(table);
+  const std::string whole = Write(table);
+  std::string pieces;
+  {
+    const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
+    pieces = Write(table);
+  }
+  ASSERT_EQ(pieces.rfind("V12:", 0), 0u);
+  EXPECT_EQ(pieces.substr(0, pieces.find(':', 4)), whole.substr(0, whole.find(':', 4)));
+  EXPECT_EQ(Unwrap(pieces), Unwrap(whole));
 }
 
 TEST(Writer, OlderTablesAreWrittenInTheCurrentVersion) {

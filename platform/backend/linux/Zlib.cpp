@@ -170,6 +170,66 @@ ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length
   return ZlibResult::kOk;
 }
 
+// Piece by piece, only ISA-L's level 1 streams (libdeflate compresses whole buffers). ISA-L
+// keeps the window of the stream in its own state, so a piece's bytes may be reused as soon as
+// the call returns.
+struct ZlibDeflater {
+  isal_zstream stream;
+  std::unique_ptr<std::uint8_t[]> level_buffer;
+};
+
+ZlibDeflater* ZlibDeflaterOpen(int level) {
+  if (std::clamp(level, kZlibMinLevel, kZlibMaxLevel) != 1) return nullptr;
+  std::unique_ptr<ZlibDeflater> deflater(new (std::nothrow) ZlibDeflater());
+  if (!deflater) return nullptr;
+  deflater->level_buffer.reset(new (std::nothrow) std::uint8_t[ISAL_DEF_LVL1_DEFAULT]);
+  if (!deflater->level_buffer) return nullptr;
+  isal_zstream& stream = deflater->stream;
+  isal_deflate_init(&stream);
+  stream.level = 1;
+  stream.level_buf = deflater->level_buffer.get();
+  stream.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
+  stream.gzip_flag = IGZIP_ZLIB;
+  stream.flush = NO_FLUSH;
+  return deflater.release();
+}
+
+ZlibResult ZlibDeflaterWrite(ZlibDeflater* deflater, const void* source, std::size_t source_length,
+                             bool last, void* destination, std::size_t capacity,
+                             std::size_t* written) {
+  // ISA-L counts in 32 bits: the input goes in parts that fit, the output room is capped.
+  constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
+  isal_zstream& stream = deflater->stream;
+  const auto* in = static_cast<const std::uint8_t*>(source != nullptr ? source : g_empty);
+  std::size_t left = source_length;
+  auto* out = static_cast<std::uint8_t*>(destination);
+  for (;;) {
+    if (stream.avail_in == 0) {
+      const std::size_t part = std::min(left, kMax);
+      stream.next_in = const_cast<std::uint8_t*>(in);
+      stream.avail_in = static_cast<std::uint32_t>(part);
+      in += part;
+      left -= part;
+    }
+    stream.end_of_stream = last && left == 0 ? 1 : 0;
+    const std::size_t room = std::min(capacity - *written, kMax);
+    stream.next_out = out + *written;
+    stream.avail_out = static_cast<std::uint32_t>(room);
+    const std::uint32_t avail_in = stream.avail_in;
+    const int status = isal_deflate(&stream);
+    *written += room - stream.avail_out;
+    if (status != COMP_OK) return ZlibResult::kOutOfMemory;
+    const bool done =
+        stream.avail_in == 0 && left == 0 && (!last || stream.internal_state.state == ZSTATE_END);
+    if (done) return ZlibResult::kOk;
+    // A call that neither takes input nor gives output has run out of room.
+    const bool stalled = stream.avail_in == avail_in && stream.avail_out == room;
+    if (stream.avail_out == 0 || stalled) return ZlibResult::kInsufficientSpace;
+  }
+}
+
+void ZlibDeflaterClose(ZlibDeflater* deflater) { delete deflater; }
+
 ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* destination,
                           std::size_t capacity, std::size_t* written) {
   libdeflate_decompressor* decompressor = ThreadDecompressor();

@@ -66,6 +66,50 @@ ZlibResult ZlibCompress(int level, const void* source, std::size_t source_length
   return ZlibResult::kOk;
 }
 
+struct ZlibDeflater {
+  z_stream stream;
+};
+
+ZlibDeflater* ZlibDeflaterOpen(int level) {
+  if (level < kZlibMinLevel) level = kZlibMinLevel;
+  if (level > 9) level = 9;  // zlib's highest level
+  ZlibDeflater* deflater = new (std::nothrow) ZlibDeflater();
+  if (deflater == nullptr) return nullptr;
+  std::memset(&deflater->stream, 0, sizeof deflater->stream);
+  if (deflateInit(&deflater->stream, level) != Z_OK) {
+    delete deflater;
+    return nullptr;
+  }
+  return deflater;
+}
+
+ZlibResult ZlibDeflaterWrite(ZlibDeflater* deflater, const void* source, std::size_t source_length,
+                             bool last, void* destination, std::size_t capacity,
+                             std::size_t* written) {
+  z_stream& stream = deflater->stream;
+  const unsigned char* in = source != nullptr ? static_cast<const unsigned char*>(source) : g_empty;
+  std::size_t left = source_length;
+  auto* out = static_cast<unsigned char*>(destination);
+  for (;;) {
+    Refill(stream, &in, &left);
+    const std::size_t room = capacity - *written < kMaxChunk ? capacity - *written : kMaxChunk;
+    stream.next_out = out + *written;
+    stream.avail_out = static_cast<uInt>(room);
+    const int status = deflate(&stream, last && left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    *written += room - stream.avail_out;
+    if (status == Z_MEM_ERROR) return ZlibResult::kOutOfMemory;
+    if (status == Z_STREAM_END) return ZlibResult::kOk;
+    if (!last && stream.avail_in == 0 && left == 0) return ZlibResult::kOk;
+    if (stream.avail_out == 0 || status == Z_BUF_ERROR) return ZlibResult::kInsufficientSpace;
+  }
+}
+
+void ZlibDeflaterClose(ZlibDeflater* deflater) {
+  if (deflater == nullptr) return;
+  deflateEnd(&deflater->stream);
+  delete deflater;
+}
+
 ZlibResult ZlibUncompress(const void* source, std::size_t source_length, void* destination,
                           std::size_t capacity, std::size_t* written) {
   if (capacity > kMaxChunk) capacity = kMaxChunk;

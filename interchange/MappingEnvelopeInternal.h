@@ -167,13 +167,13 @@ class EnvelopeStream {
   std::string_view TakePlainRun() { return Taken(PlainRunEnd()); }
   /// When the string whose content starts at the parser's place ends in this piece and holds
   /// no escape or control character, passes it and its closing quote and gives its content in
-  /// `content`: the parser hands it over from the piece without copying it. Otherwise passes
-  /// nothing and returns false.
-  bool TakeWholeString(std::string_view& content) {
+  /// `run`: the parser hands it over from the piece without copying it. Otherwise passes its
+  /// plain part (as TakePlainRun), gives it in `run` and returns false.
+  bool TakeWholeString(std::string_view& run) {
     const char* at = PlainRunEnd();
+    run = Taken(at);
     if (at == end_ || *at != '"') return false;
-    content = std::string_view(cursor_, static_cast<std::size_t>(at - cursor_));
-    cursor_ = at + 1;
+    ++cursor_;
     return true;
   }
   // The output half of the concept, which a parse that is not in place never calls.

@@ -152,6 +152,7 @@ struct Fields {
             &stamp,   &ce_stamp, &custom_data, &instances};
   }
 };
+static_assert(sizeof(Fields) == 9 * sizeof(FieldValue), "Fields::All lists every field");
 
 inline bool Named(const char* name, std::string_view key) {
   return std::memcmp(name, key.data(), key.size()) == 0;

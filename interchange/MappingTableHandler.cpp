@@ -1351,15 +1351,19 @@ void rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::
         xcad::interchange::EnvelopeStream& is, xcad::interchange::reader::TableHandler& handler,
         bool isKey) {
   is.Take();  // the opening quote
-  std::string_view content;
+  std::string_view run;
   bool success;
-  if (is.TakeWholeString(content)) {
-    const auto length = static_cast<SizeType>(content.size());
-    success = isKey ? handler.Key(content.data(), length, true)
-                    : handler.String(content.data(), length, true);
+  if (is.TakeWholeString(run)) {
+    const auto length = static_cast<SizeType>(run.size());
+    success =
+        isKey ? handler.Key(run.data(), length, true) : handler.String(run.data(), length, true);
   } else {
-    // As the parser reads any string of a stream that is not parsed in place.
+    // The plain part passed, the rest as the parser reads any string of a stream that is not
+    // parsed in place.
     StackStream<char> copied(stack_);
+    if (!run.empty()) {
+      std::memcpy(copied.Push(static_cast<SizeType>(run.size())), run.data(), run.size());
+    }
     ParseStringToStream<xcad::interchange::reader::kStreamFlags, UTF8<>, UTF8<>>(is, copied);
     RAPIDJSON_PARSE_ERROR_EARLY_RETURN_VOID;
     const auto length = static_cast<SizeType>(copied.Length()) - 1;

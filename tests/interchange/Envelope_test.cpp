@@ -500,7 +500,9 @@ TEST(EnvelopePieces, StringsReadBackWhereverTheirEscapesStand) {
       for (const std::size_t after_length : {0, 3}) {
         const std::string before(at, 'a');
         const std::string after(after_length, 'b');
-        const std::string text = head + before + mark.json + after + "\"}]}";
+        // A member after the field, so that the next piece overwrites the field's bytes.
+        const std::string text =
+            head + before + mark.json + after + "\",\"Pad\":\"" + std::string(300, 'p') + "\"}]}";
         const std::string label = std::string(mark.json) + " at " + std::to_string(at) + " + " +
                                   std::to_string(after_length);
         std::string envelope;

@@ -577,7 +577,8 @@ TEST(VRNOmxJsonInternalTest, TextScanFindsEachMarkWhereverItStands) {
         const std::string text = prefix + std::string(at, 'a') + mark.bytes + std::string(40, 'b');
         const std::size_t mark_at = std::string_view(prefix).size() + at;
         const xcad::json::TextScan scan = xcad::json::ScanJsonText(text.data(), text.size());
-        const std::string label = std::string(prefix) + " + " + std::to_string(at);
+        const std::string label = std::string(prefix) + " + " + std::to_string(at) + " + mark " +
+                                  std::to_string(&mark - marks);
         EXPECT_EQ(scan.unreadable, mark.readable ? text.size() : mark_at) << label;
         EXPECT_EQ(scan.backslash, *prefix != '\0' || mark.backslash) << label;
         EXPECT_EQ(scan.unicode_escape, std::string_view(prefix).size() > 2 || mark.unicode_escape)

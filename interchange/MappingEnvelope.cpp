@@ -157,27 +157,26 @@ HRESULT CompressToEnvelope(std::string_view utf8, int version, std::string& enve
 
 EnvelopeWriter::EnvelopeWriter(std::uint64_t bound) {
   if (bound > static_cast<std::uint64_t>(kLargestSize)) return;
+  deflater_.emplace();
+  if (!deflater_->Usable()) return;
   const std::uint32_t room = VRNSysCompressBound(static_cast<std::uint32_t>(bound));
   compressed_.reset(new (std::nothrow) unsigned char[room]);
   if (!compressed_) return;
   xcad::backend::AdviseLargeBuffer(compressed_.get(), room);
-  deflater_.emplace(compressed_.get(), room);
+  deflater_->SetOutput(compressed_.get(), room);
 }
 
 bool EnvelopeWriter::Add(std::string_view piece) {
-  size_ += piece.size();
   return Usable() && SUCCEEDED(deflater_->Write(piece.data(), piece.size(), false));
 }
 
-HRESULT EnvelopeWriter::Finish(int version, std::string& envelope) {
+HRESULT EnvelopeWriter::Finish(int version, std::uint64_t size, std::string& envelope) {
   if (!Usable()) return E_FAIL;
   const HRESULT status = deflater_->Write(nullptr, 0, true);
   if (FAILED(status)) return status;
   // Sizes are those of the whole text's way (see CompressCore).
-  if (size_ > static_cast<std::uint64_t>(kLargestSize)) return VRNZ_E_INSUFFICIENTBUFFER;
-  LogNumber("UNCOMPRESSED SIZE IS: ", size_);
-  LogNumber("COMPRESSED SIZE IS: ", deflater_->Written());
-  envelope = EnvelopeOf(version, size_, compressed_.get(), deflater_->Written());
+  if (size > static_cast<std::uint64_t>(kLargestSize)) return VRNZ_E_INSUFFICIENTBUFFER;
+  envelope = EnvelopeOf(version, size, compressed_.get(), deflater_->Written());
   return S_OK;
 }
 

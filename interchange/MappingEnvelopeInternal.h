@@ -63,18 +63,17 @@ class EnvelopeWriter {
   /// False when the text cannot be compressed piece by piece here (the host streams no such
   /// level, the bound is past what an envelope holds, or memory runs short): the caller then
   /// holds the text whole and calls CompressToEnvelope, which says why it fails if it does.
-  bool Usable() const { return deflater_.has_value() && deflater_->Usable(); }
+  bool Usable() const { return compressed_ != nullptr; }
   /// The next piece of the text; false once the envelope cannot be made.
   bool Add(std::string_view piece);
-  /// Ends the text: S_OK with the envelope of `version` in `envelope`, logging the two size
-  /// lines; otherwise a failure and `envelope` unchanged (the caller then goes the whole
-  /// text's way).
-  HRESULT Finish(int version, std::string& envelope);
+  /// Ends the text, of `size` bytes in all: S_OK with the envelope of `version` in `envelope`;
+  /// otherwise a failure and `envelope` unchanged (the caller then goes the whole text's way).
+  /// It is made only where the text is not logged, so it logs no size lines.
+  HRESULT Finish(int version, std::uint64_t size, std::string& envelope);
 
  private:
-  std::unique_ptr<unsigned char[]> compressed_;
   std::optional<xcad::codecs::Deflater> deflater_;
-  std::uint64_t size_ = 0;
+  std::unique_ptr<unsigned char[]> compressed_;
 };
 
 /// Appends "V<version>:<size>:" to `out`.

@@ -138,6 +138,8 @@ class TextWriter {
   }
   // Bytes of the whole text written so far, drained ones included.
   std::uint64_t Total() const { return drained_ + Size(); }
+  // Whether the drain has refused a piece (what follows is written for nothing).
+  bool Stopped() const { return !draining_; }
 
   // Makes room for `bytes` more bytes.
   void Ensure(std::size_t bytes) {
@@ -432,6 +434,8 @@ std::uint64_t WriteText(const XCADMappingReferenceList& references, int version,
   std::size_t next = 0;
   bool first = true;
   for (const XCADMappingReference& reference : references) {
+    // Pieces that can go nowhere: the caller writes the text again its other way.
+    if (out.Stopped()) return out.Total();
     if (!first) out.Raw(',');
     first = false;
     WriteReference(FieldAccess::Reference(reference), plan, next, out);
@@ -451,8 +455,8 @@ bool WriteEnvelope(const XCADMappingReferenceList& references, int version, cons
   RawStorage storage;
   storage.Resize(2 * TextWriter::kDrainBytes);
   const TextWriter::Drain drain = [&writer](std::string_view piece) { return writer.Add(piece); };
-  WriteText(references, version, plan, storage, &drain);
-  return SUCCEEDED(writer.Finish(version, envelope));
+  const std::uint64_t size = WriteText(references, version, plan, storage, &drain);
+  return SUCCEEDED(writer.Finish(version, size, envelope));
 }
 
 }  // namespace

@@ -94,8 +94,7 @@ HRESULT VRNSysUncompress(const unsigned char* source, std::uint32_t source_lengt
 
 namespace xcad::codecs {
 
-Deflater::Deflater(void* out, std::size_t capacity)
-    : deflater_(backend::ZlibDeflaterOpen(CompressionLevel())), out_(out), capacity_(capacity) {}
+Deflater::Deflater() : deflater_(backend::ZlibDeflaterOpen(CompressionLevel())) {}
 
 Deflater::~Deflater() { backend::ZlibDeflaterClose(deflater_); }
 

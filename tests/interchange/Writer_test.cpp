@@ -258,14 +258,18 @@ TEST(Writer, TextCompressedAsItIsWrittenIsTheWholeText) {
   XCADMappingTable table;
   FillLongTable(table);
   const std::string whole = Write(table);
-  std::string pieces;
-  {
-    const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr}};
-    pieces = Write(table);
+  // Level 7 is written whole on the hosts whose compressor of that level takes whole buffers.
+  for (const char* level : {static_cast<const char*>(nullptr), "7"}) {
+    std::string pieces;
+    {
+      const ScopedSwitches quiet{{"ActivateXCADLogger", nullptr},
+                                 {"XCAD_COMPRESSION_LEVEL", level}};
+      pieces = Write(table);
+    }
+    ASSERT_EQ(pieces.rfind("V12:", 0), 0u);
+    EXPECT_EQ(pieces.substr(0, pieces.find(':', 4)), whole.substr(0, whole.find(':', 4)));
+    EXPECT_EQ(Unwrap(pieces), Unwrap(whole));
   }
-  ASSERT_EQ(pieces.rfind("V12:", 0), 0u);
-  EXPECT_EQ(pieces.substr(0, pieces.find(':', 4)), whole.substr(0, whole.find(':', 4)));
-  EXPECT_EQ(Unwrap(pieces), Unwrap(whole));
 }
 
 TEST(Writer, OlderTablesAreWrittenInTheCurrentVersion) {

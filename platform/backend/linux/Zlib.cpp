@@ -60,6 +60,16 @@ std::uint8_t* ThreadIsalLevelBuffer() {
   return buffer.get();
 }
 
+// ISA-L's level 1 with its working memory of ISAL_DEF_LVL1_DEFAULT bytes, writing a zlib
+// stream (header and trailer).
+void SetLevelOne(isal_zstream& stream, std::uint8_t* level_buffer) {
+  stream.level = 1;
+  stream.level_buf = level_buffer;
+  stream.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
+  stream.gzip_flag = IGZIP_ZLIB;
+  stream.flush = NO_FLUSH;
+}
+
 // Level 1 on ISA-L: one stateless call over the whole input, with the zlib header and trailer.
 ZlibResult IsalCompress(const void* source, std::size_t source_length, void* destination,
                         std::size_t capacity, std::size_t* written) {
@@ -70,12 +80,8 @@ ZlibResult IsalCompress(const void* source, std::size_t source_length, void* des
   if (level_buffer == nullptr) return ZlibResult::kOutOfMemory;
   isal_zstream stream;
   isal_deflate_stateless_init(&stream);
-  stream.level = 1;
-  stream.level_buf = level_buffer;
-  stream.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
-  stream.gzip_flag = IGZIP_ZLIB;
+  SetLevelOne(stream, level_buffer);
   stream.end_of_stream = 1;
-  stream.flush = NO_FLUSH;
   stream.next_in = static_cast<std::uint8_t*>(const_cast<void*>(source));
   stream.avail_in = static_cast<std::uint32_t>(source_length);
   stream.next_out = static_cast<std::uint8_t*>(destination);
@@ -184,13 +190,8 @@ ZlibDeflater* ZlibDeflaterOpen(int level) {
   if (!deflater) return nullptr;
   deflater->level_buffer.reset(new (std::nothrow) std::uint8_t[ISAL_DEF_LVL1_DEFAULT]);
   if (!deflater->level_buffer) return nullptr;
-  isal_zstream& stream = deflater->stream;
-  isal_deflate_init(&stream);
-  stream.level = 1;
-  stream.level_buf = deflater->level_buffer.get();
-  stream.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
-  stream.gzip_flag = IGZIP_ZLIB;
-  stream.flush = NO_FLUSH;
+  isal_deflate_init(&deflater->stream);
+  SetLevelOne(deflater->stream, deflater->level_buffer.get());
   return deflater.release();
 }
 

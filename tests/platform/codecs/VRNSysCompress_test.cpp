@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "DeflaterInternal.h"
+#include "TestSupport.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -230,6 +233,47 @@ TEST(CompressTest, ConcurrentRoundTrips) {
   }
   for (auto& thread : pool) thread.join();
   for (int count : failures) EXPECT_EQ(count, 0);
+}
+
+// A stream made piece by piece (pieces of any size, empty ones too, their buffer reused) opens
+// as the whole input; an output buffer that is too small fails the stream for good.
+TEST(CompressTest, DeflaterMakesOneStreamOfItsPieces) {
+  const std::string text = MappingLikeText(2000);
+  for (const char* level : {"1", "7"}) {
+    SCOPED_TRACE(level);
+    const xcad::test::ScopedSwitches switches({{"XCAD_COMPRESSION_LEVEL", level}});
+    xcad::codecs::Deflater deflater;
+    // Level 1 streams on every host; the others where the host's compressor can.
+    if (std::string(level) == "1") {
+      ASSERT_TRUE(deflater.Usable());
+    }
+    if (!deflater.Usable()) continue;
+    Bytes stream(VRNSysCompressBound(static_cast<std::uint32_t>(text.size())));
+    deflater.SetOutput(stream.data(), stream.size());
+    std::string piece;
+    ASSERT_EQ(deflater.Write(piece.data(), 0, false), S_OK);
+    for (std::size_t at = 0, step = 0; at < text.size(); at += step) {
+      step = std::min<std::size_t>(text.size() - at, 1 + (at / 7) % 70000);
+      piece.assign(text, at, step);  // one buffer for every piece
+      ASSERT_EQ(deflater.Write(piece.data(), piece.size(), false), S_OK);
+      if (at % 3 == 0) {
+        ASSERT_EQ(deflater.Write(piece.data(), 0, false), S_OK);
+      }
+    }
+    ASSERT_EQ(deflater.Write(nullptr, 0, true), S_OK);
+    Bytes out(text.size());
+    std::uint32_t out_length = static_cast<std::uint32_t>(out.size());
+    ASSERT_EQ(VRNSysUncompress(stream.data(), static_cast<std::uint32_t>(deflater.Written()),
+                               out.data(), &out_length),
+              S_OK);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + out_length), text);
+
+    xcad::codecs::Deflater cramped;
+    Bytes small(64);
+    cramped.SetOutput(small.data(), small.size());
+    EXPECT_EQ(cramped.Write(text.data(), text.size(), false), VRNZ_E_INSUFFICIENTBUFFER);
+    EXPECT_EQ(cramped.Write(nullptr, 0, true), VRNZ_E_INSUFFICIENTBUFFER);
+  }
 }
 
 }  // namespace

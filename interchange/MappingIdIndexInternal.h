@@ -7,13 +7,55 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "XCADPrefetchConfig.h"
 
 namespace xcad::interchange {
+
+/// A 64-bit hash of `text`, eight bytes at a time. Identifiers are short (10 to 40 bytes) and
+/// differ in a few digits: each word is multiplied in and folded, and the end mixes every bit
+/// of the state into the low ones, which place a text in the set.
+inline std::uint64_t HashText(std::string_view text) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  const auto word = [](const char* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  const auto half = [](const char* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return static_cast<std::uint64_t>(value);
+  };
+  const char* at = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t hash = (size + 1) * kMultiplier;
+  const auto add = [&hash](std::uint64_t value) {
+    hash = (hash ^ value) * kMultiplier;
+    hash ^= hash >> 32;
+  };
+  if (size >= 8) {
+    // The last word overlaps the one before it when the size is not a multiple of eight; the
+    // size, mixed in first, keeps texts of other sizes apart.
+    const char* const last = at + size - 8;
+    for (; at < last; at += 8) add(word(at));
+    add(word(last));
+  } else if (size >= 4) {
+    add(half(at) << 32 | half(at + size - 4));
+  } else if (size > 0) {
+    add(static_cast<std::uint64_t>(static_cast<unsigned char>(at[0])) << 16 |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(at[size / 2])) << 8 |
+        static_cast<unsigned char>(at[size - 1]));
+  }
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  hash ^= hash >> 33;
+  return hash;
+}
 
 /// An open-addressing hash set of the texts of numbered entries. A slot holds only the text's
 /// hash and the entry's number (8 bytes), so that the set of a large table stays small enough to
@@ -38,7 +80,7 @@ class IdSet {
 
   /// The hash of a text, which also places it: growing the set then reads no text again.
   static std::uint32_t Tag(std::string_view text) {
-    const std::size_t hash = std::hash<std::string_view>()(text);
+    const std::uint64_t hash = HashText(text);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32)) | 1u;
   }
 

@@ -3,10 +3,12 @@
 // text's document gives.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "InterchangeTestSupport.h"
+#include "MappingIdIndexInternal.h"
 #include "MappingReaderInternal.h"
 #include "TestSupport.h"
 #include "XCADLogger.h"
@@ -146,6 +148,24 @@ TEST_F(Quiet, DuplicateInstancesOfLongAndShortLists) {
         EXPECT_TRUE(table.GetReferences().empty());
       }
     }
+  }
+}
+
+// The duplicate checks place an identifier by its hash: every byte of it, at every length, must
+// change the hash, and so must its length (a text and the same text with a NUL byte more).
+TEST(IdentifierHash, EveryByteAndTheLengthCount) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i % 26);
+    const std::uint64_t hash = xcad::interchange::HashText(text);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const int flip : {0x01, 0x80}) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(changed[at] ^ flip);
+        EXPECT_NE(xcad::interchange::HashText(changed), hash) << size << " " << at << " " << flip;
+      }
+    }
+    EXPECT_NE(xcad::interchange::HashText(text + '\0'), hash) << size;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -382,15 +384,19 @@ std::vector<std::pair<std::string, std::string>> PlainValues() {
   return {entries.begin(), entries.end()};
 }
 
-template <typename Body>
-double PerSecond(Body body) {
-  double best = 0;
-  for (int round = 0; round < 5; ++round) {
-    constexpr int kCount = 50000;
+// The best rates of `first` and `second` (calls per second) over rounds of `count` calls each,
+// taken in turns like the reads, so that both see the same stretches of the machine.
+template <typename First, typename Second>
+std::pair<double, double> BestRatesInTurns(int count, First first, Second second) {
+  std::pair<double, double> best{0, 0};
+  auto round = [count](auto& body, double& rate) {
     const auto start = Clock::now();
-    for (int i = 0; i < kCount; ++i) body();
-    const double rate = kCount / std::chrono::duration<double>(Clock::now() - start).count();
-    if (rate > best) best = rate;
+    for (int i = 0; i < count; ++i) body(i);
+    rate = std::max(rate, count / std::chrono::duration<double>(Clock::now() - start).count());
+  };
+  for (int turn = 0; turn < 9; ++turn) {
+    round(first, best.first);
+    round(second, best.second);
   }
   return best;
 }
@@ -406,8 +412,10 @@ StampRates MeasureStamps() {
   if (!XCADSynchroStampServices::IsStampComputationEnabled()) return rates;
   const auto parameters = TwentyParameters();
   VRNUnicodeString stamp;
-  rates.library =
-      PerSecond([&] { XCADSynchroStampServices::ComputeXCADSynchroStamp(parameters, stamp); });
+  auto library_stamp = [&](int) {
+    XCADSynchroStampServices::ComputeXCADSynchroStamp(parameters, stamp);
+  };
+  library_stamp(0);
   // The floor builds the same canonical text from the plain values each time (names in order,
   // each with ":SET:" and its value) into one reused buffer, as the library builds its own.
   const auto values = PlainValues();
@@ -415,7 +423,7 @@ StampRates MeasureStamps() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned char encoded[64];
   std::string text;
-  auto floor_stamp = [&] {
+  auto floor_stamp = [&](int) {
     text.clear();
     for (const auto& [name, value] : values) {
       text += name;
@@ -428,51 +436,41 @@ StampRates MeasureStamps() {
     EVP_DigestFinal_ex(context, digest, &size);
     EVP_EncodeBlock(encoded, digest, static_cast<int>(size));
   };
-  floor_stamp();
+  floor_stamp(0);
   rates.same = stamp.Utf8() == reinterpret_cast<const char*>(encoded);
-  rates.floor = PerSecond(floor_stamp);
+  std::tie(rates.library, rates.floor) = BestRatesInTurns(50000, library_stamp, floor_stamp);
   EVP_MD_CTX_free(context);
   return rates;
 }
 
-// Digest and Base64 of 100-byte texts per second: the library's stamp path, and a plain OpenSSL
-// loop that reuses one context (EVP_DigestInit_ex, Update, Final, EVP_EncodeBlock).
-template <typename Digest>
-double DigestsPerSecond(Digest digest) {
+// Digest and Base64 of 100-byte texts per second: the library's stamp path against a plain
+// OpenSSL loop that reuses one context (EVP_DigestInit_ex, Update, Final, EVP_EncodeBlock).
+double DigestPathPerOpenSsl() {
   std::vector<std::string> texts;
   for (int i = 0; i < 64; ++i) {
     std::string text = "PartNumber:SET:PRT-" + std::to_string(100000 + i) + "Revision:SET:A.";
     text.resize(100, 'x');
     texts.push_back(text);
   }
-  double best = 0;
-  for (int round = 0; round < 5; ++round) {
-    constexpr int kCount = 200000;
-    const auto start = Clock::now();
-    for (int i = 0; i < kCount; ++i) digest(texts[i & 63]);
-    const double rate = kCount / std::chrono::duration<double>(Clock::now() - start).count();
-    if (rate > best) best = rate;
-  }
-  return best;
-}
-
-double DigestPathPerOpenSsl() {
   char library_out[xcad::codecs::kDigestBase64Length];
-  const double library = DigestsPerSecond([&](const std::string& text) {
+  auto library = [&](int i) {
+    const std::string& text = texts[static_cast<std::size_t>(i & 63)];
     xcad::codecs::DigestBase64(text.data(), text.size(), library_out);
-  });
+  };
   EVP_MD_CTX* context = EVP_MD_CTX_new();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned char out[64];
-  const double openssl = DigestsPerSecond([&](const std::string& text) {
+  auto openssl = [&](int i) {
+    const std::string& text = texts[static_cast<std::size_t>(i & 63)];
     unsigned int size = 0;
     EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
     EVP_DigestUpdate(context, text.data(), text.size());
     EVP_DigestFinal_ex(context, digest, &size);
     EVP_EncodeBlock(out, digest, static_cast<int>(size));
-  });
+  };
+  const auto [library_rate, openssl_rate] = BestRatesInTurns(200000, library, openssl);
   EVP_MD_CTX_free(context);
-  return openssl > 0 ? library / openssl : -1;
+  return openssl_rate > 0 ? library_rate / openssl_rate : -1;
 }
 
 // ---- The report.

@@ -4,6 +4,7 @@
 // quadratic; these sets make each check constant time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,8 +74,11 @@ class IdSet {
   /// added.
   void Reserve(std::size_t count) {
     if ((count_ + count) * 2 <= slots_.size()) return;
-    std::size_t capacity = 16;
-    while (capacity < (count_ + count) * 2) capacity *= 2;
+    // A set that grows one text at a time is rebuilt each time it doubles. Up to kQuadrupleUpTo
+    // slots (2 MiB) it grows fourfold instead: half as many rebuilds, moving a third as many
+    // texts, while the room it holds in spare stays under 2 MiB; past that size it doubles.
+    std::size_t capacity = std::max<std::size_t>(16, slots_.size());
+    while (capacity < (count_ + count) * 2) capacity *= capacity * 4 <= kQuadrupleUpTo ? 4 : 2;
     if (capacity > slots_.size()) Rehash(capacity);
   }
 
@@ -124,6 +128,8 @@ class IdSet {
   }
 
  private:
+  static constexpr std::size_t kQuadrupleUpTo = std::size_t{1} << 18;
+
   struct Slot {
     std::uint32_t tag = 0;  // the text's hash, never 0; 0 marks a free slot
     std::uint32_t entry = 0;

@@ -130,8 +130,16 @@ TEST_F(Quiet, DuplicateInstancesOfLongAndShortLists) {
     int count, repeat_of, repeat_at;
     HRESULT status;
   } cases[] = {
-      {40, -1, -1, S_OK},  {40, 3, 10, E_FAIL},  {40, 3, 15, E_FAIL},
-      {40, 3, 16, E_FAIL}, {40, 20, 39, E_FAIL}, {16, 0, 15, E_FAIL},
+      {40, -1, -1, S_OK},
+      {40, 3, 10, E_FAIL},
+      {40, 3, 15, E_FAIL},
+      {40, 3, 16, E_FAIL},
+      {40, 20, 39, E_FAIL},
+      {16, 0, 15, E_FAIL},
+      // Past several growths of the index.
+      {5000, -1, -1, S_OK},
+      {5000, 7, 4999, E_FAIL},
+      {5000, 4000, 4500, E_FAIL},
   };
   for (const auto& c : cases) {
     for (const bool stream : {true, false}) {

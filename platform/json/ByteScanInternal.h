@@ -17,8 +17,9 @@ enum class Backslashes : std::uint8_t {
   kNone,
 };
 
-/// The bytes of the 16 at `at` that are not ASCII or are NUL, and the backslashes asked for.
-inline unsigned TextMarks(const char* at, Backslashes backslashes) {
+/// The bytes of the 16 at `at` that are not ASCII or are NUL, and the backslashes asked for,
+/// as a vector whose marked bytes have their high bit set.
+inline __m128i MarkedBytes(const char* at, Backslashes backslashes) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   // A byte of 0x80 or more has its high bit set already.
   __m128i marked = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
@@ -30,7 +31,20 @@ inline unsigned TextMarks(const char* at, Backslashes backslashes) {
     }
     marked = _mm_or_si128(marked, slashes);
   }
-  return static_cast<unsigned>(_mm_movemask_epi8(marked));
+  return marked;
+}
+
+/// The marked bytes of the 16 at `at` (MarkedBytes), one bit each.
+inline unsigned TextMarks(const char* at, Backslashes backslashes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(MarkedBytes(at, backslashes)));
+}
+
+/// Whether any of the 64 bytes at `at` is marked (MarkedBytes): one test for the four vectors.
+inline bool AnyTextMark64(const char* at, Backslashes backslashes) {
+  const __m128i marked = _mm_or_si128(
+      _mm_or_si128(MarkedBytes(at, backslashes), MarkedBytes(at + 16, backslashes)),
+      _mm_or_si128(MarkedBytes(at + 32, backslashes), MarkedBytes(at + 48, backslashes)));
+  return _mm_movemask_epi8(marked) != 0;
 }
 
 /// The bytes of the 16 at `at` that end the plain part of a JSON string: a quotation mark, a

@@ -455,8 +455,11 @@ TextScan ScanJsonText(const char* text, std::size_t length) {
   // none does.
   Backslashes backslashes = Backslashes::kAll;
   while (at < end) {
-    // Runs of plain ASCII are passed 32 bytes at a time (33 are read); a block that holds a
-    // byte to look at is entered at that byte.
+    // Runs of plain ASCII are passed 64 bytes at a time, then 32 (a byte more is read); the
+    // block of 32 that holds a byte to look at is entered at that byte.
+    while (end - at > 64 && !AnyTextMark64(reinterpret_cast<const char*>(at), backslashes)) {
+      at += 64;
+    }
     if (end - at > 32) {
       const char* block = reinterpret_cast<const char*>(at);
       const unsigned marks = TextMarks(block, backslashes) | TextMarks(block + 16, backslashes)

@@ -573,7 +573,7 @@ TEST(VRNOmxJsonInternalTest, TextScanFindsEachMarkWhereverItStands) {
                         {"\\u00e9", true, true, true}};
   for (const Mark& mark : marks) {
     for (const char* prefix : {"", "\\n", "\\u0041"}) {
-      for (std::size_t at = 0; at <= 70; ++at) {
+      for (std::size_t at = 0; at <= 140; ++at) {
         const std::string text = prefix + std::string(at, 'a') + mark.bytes + std::string(40, 'b');
         const std::size_t mark_at = std::string_view(prefix).size() + at;
         const xcad::json::TextScan scan = xcad::json::ScanJsonText(text.data(), text.size());

@@ -153,6 +153,13 @@ class IdSet {
   std::size_t count_ = 0;
 };
 
+/// The tags (IdSet::Tag) of an entry's XCAD and Tesmo identifiers, for a reader that worked
+/// them out as it read the identifiers; 0 for a tag not worked out.
+struct IdTags {
+  std::uint32_t xcad = 0;
+  std::uint32_t tesmo = 0;
+};
+
 /// The XCAD and Tesmo identifiers used in one list, for the refusal rule of mapping objects:
 /// an entry is a duplicate when its XCAD identifier or its Tesmo identifier is already used.
 /// Entries are numbered by the caller; `Entries` gives their texts: `XCADID(entry)` and
@@ -172,18 +179,17 @@ class PairIndex {
     xcad_ids_.Insert(entries_.XCADID(entry), entry, XCADIDs());
     tesmo_ids_.Insert(entries_.TesmoID(entry), entry, TesmoIDs());
   }
-  /// Announces an identifier of the entry to come (`xcad` for its XCAD identifier, else its
-  /// Tesmo identifier) as soon as it is read: its slot is fetched while the rest of the entry is
-  /// parsed. Only a hint: TryInsert checks whatever it is given.
-  void Announce(std::string_view id, bool xcad) {
-    (xcad ? xcad_ids_ : tesmo_ids_).Prefetch(IdSet::Tag(id));
-  }
+  /// Announces the tag of an identifier of the entry to come (`xcad` for its XCAD identifier,
+  /// else its Tesmo identifier) as soon as it is read: its slot is fetched while the rest of the
+  /// entry is parsed. Only a hint: TryInsert checks whatever it is given.
+  void Announce(std::uint32_t tag, bool xcad) { (xcad ? xcad_ids_ : tesmo_ids_).Prefetch(tag); }
   /// Adds entry `entry`, with these identifiers, unless one of them is in use; false when
-  /// refused.
-  bool TryInsert(std::string_view xcad_id, std::string_view tesmo_id, std::uint32_t entry) {
+  /// refused. `tags` holds their tags where they are known (they are worked out otherwise).
+  bool TryInsert(std::string_view xcad_id, std::string_view tesmo_id, std::uint32_t entry,
+                 IdTags tags = {}) {
     Reserve(1);
-    const std::uint32_t x_tag = IdSet::Tag(xcad_id);
-    const std::uint32_t t_tag = IdSet::Tag(tesmo_id);
+    const std::uint32_t x_tag = tags.xcad != 0 ? tags.xcad : IdSet::Tag(xcad_id);
+    const std::uint32_t t_tag = tags.tesmo != 0 ? tags.tesmo : IdSet::Tag(tesmo_id);
     // Both first slots are read before either set is searched (see FirstSlotTag); when both are
     // free, neither identifier is in use.
     const std::uint32_t x_first = xcad_ids_.FirstSlotTag(x_tag);

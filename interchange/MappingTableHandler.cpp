@@ -826,13 +826,22 @@ class TableHandler {
     }
   }
 
-  // Hands an identifier of the element being read to the duplicate check that will judge the
-  // element, so that what the check looks at is fetched while the rest of the element is read.
+  // Works out the tag of an identifier of the element being read, when it is the value that the
+  // element's field keeps (the first of its name) and the duplicate check that will judge the
+  // element uses an index, into `tags`, and hands it to that check: what the check looks at is
+  // fetched while the rest of the element is read, and the identifier is hashed once.
   template <typename Check>
-  void Announce(const Fields& fields, Event::Kind kind, std::string_view text, Check* check) {
-    if (check == nullptr || kind != Event::kString) return;
-    if (slot_ == &fields.xcad_id) check->Announce(text, true);
-    if (slot_ == &fields.tesmo_id) check->Announce(text, false);
+  void Announce(const Fields& fields, Event::Kind kind, std::string_view text, Check* check,
+                IdTags& tags) {
+    if (check == nullptr || !check->Indexed() || kind != Event::kString || slot_ == nullptr ||
+        slot_->kind != FieldValue::kAbsent) {
+      return;
+    }
+    const bool xcad = slot_ == &fields.xcad_id;
+    if (!xcad && slot_ != &fields.tesmo_id) return;
+    const std::uint32_t tag = IdSet::Tag(text);
+    (xcad ? tags.xcad : tags.tesmo) = tag;
+    check->Announce(tag, xcad);
   }
 
   // A member value of a reference or instance node.
@@ -867,9 +876,9 @@ class TableHandler {
   [[gnu::always_inline]] void ReadFieldValue(Fields& fields, Event::Kind kind,
                                              std::string_view text, bool flag) {
     if (&fields == &instance_fields_) {
-      Announce(fields, kind, text, &instance_checker_);
+      Announce(fields, kind, text, &instance_checker_, instance_tags_);
     } else {
-      Announce(fields, kind, text, writer_ ? &*writer_ : nullptr);
+      Announce(fields, kind, text, writer_ ? &*writer_ : nullptr, reference_tags_);
     }
     Fill(fields, kind, text, flag);
   }
@@ -997,6 +1006,7 @@ class TableHandler {
           notes_.NewReference();
         }
         reference_fields_.Clear();
+        reference_tags_ = IdTags();
         instances_ = XCADMappingInstanceList();
         instance_checker_.Reset();
         instances_status_ = S_OK;
@@ -1025,6 +1035,7 @@ class TableHandler {
         instance_texts_.Clear();
         if (detail_ != nullptr) instance_start_ = Opening();
         instance_fields_.Clear();
+        instance_tags_ = IdTags();
         break;
       case kInstance:
         Fill(instance_fields_, Event::kOther, {}, false);
@@ -1094,7 +1105,8 @@ class TableHandler {
                              hold_lines_ ? &held_lines_ : nullptr))) {
       instances_status_ = E_FAIL;
       if (detail_ != nullptr) HoldInstance(ExplainNode(instance_fields_, rules_, true));
-    } else if (!AppendInstance(std::move(instance), *instance_list_, instance_checker_)) {
+    } else if (!AppendInstance(std::move(instance), *instance_list_, instance_checker_,
+                               instance_tags_)) {
       // Refused, so not moved from.
       instances_status_ = E_FAIL;
       if (detail_ != nullptr)
@@ -1124,8 +1136,8 @@ class TableHandler {
       notes_.ReleaseHeld(reference_element_, id, reference_start_);
     }
     // A refused reference is not moved from.
-    const HRESULT status =
-        FinishReference(std::move(reference), instances, rules_, *writer_, Lines());
+    const HRESULT status = FinishReference(std::move(reference), instances, rules_, *writer_,
+                                           Lines(), reference_tags_);
     if (FAILED(status)) {
       failed_ = status;
       if (detail_ != nullptr && SUCCEEDED(instances)) {
@@ -1298,6 +1310,9 @@ class TableHandler {
   FieldValue* slot_ = nullptr;
   Fields reference_fields_;
   Fields instance_fields_;
+  // The tags of the identifiers kept in reference_fields_ and instance_fields_, where worked out.
+  IdTags reference_tags_;
+  IdTags instance_tags_;
   // The instances of the reference being read, and the list they are added to (that one, or
   // the list of the reference given to ReadInstances).
   XCADMappingInstanceList instances_;

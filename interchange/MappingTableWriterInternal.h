@@ -63,15 +63,18 @@ class InstanceChecker {
   // Forgets the list it was checking.
   void Reset() { index_.reset(); }
 
-  // An identifier of the instance being read, as soon as it is read (PairIndex::Announce).
-  void Announce(std::string_view id, bool xcad) {
-    if (index_) index_->Announce(id, xcad);
+  // Whether the list is checked through an index, which takes identifiers by their tags.
+  bool Indexed() const { return index_.has_value(); }
+  // The tag of an identifier of the instance being read, as soon as it is read
+  // (PairIndex::Announce).
+  void Announce(std::uint32_t tag, bool xcad) {
+    if (index_) index_->Announce(tag, xcad);
   }
 
-  // True when an instance with these identifiers may join `list` (it is then counted as
-  // added); false when one of them is in use.
+  // True when an instance with these identifiers (their tags in `tags` where known) may join
+  // `list` (it is then counted as added); false when one of them is in use.
   bool Admit(const XCADMappingInstanceList& list, std::string_view xcad_id,
-             std::string_view tesmo_id) {
+             std::string_view tesmo_id, IdTags tags = {}) {
     if (!index_) {
       if (list.size() < kWalkedInstances) {
         for (const XCADMappingInstance& instance : list) {
@@ -87,7 +90,7 @@ class InstanceChecker {
       index_->Reserve(list.size() * 2);
       for (std::size_t i = 0; i < list.size(); ++i) index_->Insert(static_cast<std::uint32_t>(i));
     }
-    return index_->TryInsert(xcad_id, tesmo_id, static_cast<std::uint32_t>(list.size()));
+    return index_->TryInsert(xcad_id, tesmo_id, static_cast<std::uint32_t>(list.size()), tags);
   }
 
  private:
@@ -95,11 +98,13 @@ class InstanceChecker {
   std::optional<PairIndex<Texts>> index_;
 };
 
-// Appends `instance` to `list` unless its identifiers are in use; false when refused.
+// Appends `instance` to `list` unless its identifiers are in use; false when refused. `tags`
+// holds the tags of its identifiers where known.
 inline bool AppendInstance(std::shared_ptr<XCADMappingPrivateInstance>&& instance,
-                           XCADMappingInstanceList& list, InstanceChecker& checker) {
+                           XCADMappingInstanceList& list, InstanceChecker& checker,
+                           IdTags tags = {}) {
   if (!checker.Admit(list, View(FieldAccess::XCADID(*instance)),
-                     View(FieldAccess::TesmoID(*instance)))) {
+                     View(FieldAccess::TesmoID(*instance)), tags)) {
     return false;
   }
   FieldAccess::Append(list, std::move(instance));
@@ -115,14 +120,15 @@ class TableWriter {
   TableWriter(XCADMappingTable& table, std::size_t extra,
               XCADMappingReferenceList* staging = nullptr);
 
-  // Appends `reference` unless the table refuses it; false when refused.
-  bool Append(std::shared_ptr<XCADMappingPrivateReference>&& reference) {
+  // Appends `reference` unless the table refuses it; false when refused. `tags` holds the
+  // tags of its identifiers where known.
+  bool Append(std::shared_ptr<XCADMappingPrivateReference>&& reference, IdTags tags = {}) {
     const XCADMappingPrivateObject& object = *reference;
     const bool is_root = !object.GetIsLocal();
     if (has_root_ && is_root) return false;
     const auto entry = static_cast<std::uint32_t>(head_size_ + target_.size());
     if (!index_.TryInsert(View(FieldAccess::XCADID(object)), View(FieldAccess::TesmoID(object)),
-                          entry)) {
+                          entry, tags)) {
       return false;
     }
     FieldAccess::Append(target_, std::move(reference));
@@ -130,8 +136,11 @@ class TableWriter {
     return true;
   }
 
-  // An identifier of the reference being read, as soon as it is read (PairIndex::Announce).
-  void Announce(std::string_view id, bool xcad) { index_.Announce(id, xcad); }
+  // The table's references are always checked through an index.
+  static constexpr bool Indexed() { return true; }
+  // The tag of an identifier of the reference being read, as soon as it is read
+  // (PairIndex::Announce).
+  void Announce(std::uint32_t tag, bool xcad) { index_.Announce(tag, xcad); }
 
   // Why Append refused `reference`, naming the reference it clashes with.
   Predicate Explain(const XCADMappingPrivateReference& reference) const;
@@ -198,16 +207,17 @@ inline HRESULT BuildReference(const Fields& fields, const Rules& rules,
   return S_OK;
 }
 
-// The end of reading a reference: its instances (read into it), then the table's refusal rules.
-// The line of refused instances goes to `held` when given.
+// The end of reading a reference: its instances (read into it), then the table's refusal rules
+// (`tags`: those of its identifiers, where known). The line of refused instances goes to `held`
+// when given.
 inline HRESULT FinishReference(std::shared_ptr<XCADMappingPrivateReference>&& reference,
                                HRESULT instances, const Rules& rules, TableWriter& writer,
-                               HeldLines* held) {
+                               HeldLines* held, IdTags tags = {}) {
   if (FAILED(instances)) {
     if (rules.log_instance_problem) LogOrHold(held, "PROBLEM PARSING INSTANCES");
     return instances;
   }
-  return writer.Append(std::move(reference)) ? S_OK : E_FAIL;
+  return writer.Append(std::move(reference), tags) ? S_OK : E_FAIL;
 }
 
 }  // namespace xcad::interchange::reader

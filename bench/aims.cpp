@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -385,20 +384,24 @@ std::vector<std::pair<std::string, std::string>> PlainValues() {
 }
 
 // The best rates of `first` and `second` (calls per second) over rounds of `count` calls each,
-// taken in turns like the reads, so that both see the same stretches of the machine.
+// taken in turns (Interleaved) like the reads.
 template <typename First, typename Second>
 std::pair<double, double> BestRatesInTurns(int count, First first, Second second) {
-  std::pair<double, double> best{0, 0};
-  auto round = [count](auto& body, double& rate) {
-    const auto start = Clock::now();
-    for (int i = 0; i < count; ++i) body(i);
-    rate = std::max(rate, count / std::chrono::duration<double>(Clock::now() - start).count());
+  Step a{nullptr,
+         [&] {
+           for (int i = 0; i < count; ++i) first(i);
+         },
+         nullptr};
+  Step b{nullptr,
+         [&] {
+           for (int i = 0; i < count; ++i) second(i);
+         },
+         nullptr};
+  Interleaved(9, {&a, &b});
+  const auto rate = [count](const Step& step) {
+    return step.best > 0 ? count * 1000.0 / step.best : 0.0;
   };
-  for (int turn = 0; turn < 9; ++turn) {
-    round(first, best.first);
-    round(second, best.second);
-  }
-  return best;
+  return {rate(a), rate(b)};
 }
 
 struct StampRates {

@@ -75,17 +75,21 @@ class IdSet {
   void Reserve(std::size_t count) {
     if ((count_ + count) * 2 <= slots_.size()) return;
     // A set that grows one text at a time is rebuilt each time it doubles. Up to kQuadrupleUpTo
-    // slots (2 MiB) it grows fourfold instead: half as many rebuilds, moving a third as many
-    // texts, while the room it holds in spare stays under 2 MiB; past that size it doubles.
-    std::size_t capacity = std::max<std::size_t>(16, slots_.size());
-    while (capacity < (count_ + count) * 2) capacity *= capacity * 4 <= kQuadrupleUpTo ? 4 : 2;
+    // slots (2 MiB) such a growth is fourfold instead: half as many rebuilds, moving a third as
+    // many texts, while the room it holds in spare stays under 2 MiB. Room asked for at once
+    // is given as it is.
+    std::size_t capacity = 16;
+    while (capacity < (count_ + count) * 2) capacity *= 2;
+    if (capacity == slots_.size() * 2 && capacity * 2 <= kQuadrupleUpTo) capacity *= 2;
     if (capacity > slots_.size()) Rehash(capacity);
   }
 
-  /// The hash of a text, which also places it: growing the set then reads no text again.
+  /// The hash of a text, which also places it: growing the set then reads no text again. Never
+  /// 0, which marks a free slot.
   static std::uint32_t Tag(std::string_view text) {
     const std::uint64_t hash = HashText(text);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32)) | 1u;
+    const auto tag = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    return tag != 0 ? tag : 1u;
   }
 
   /// The tag held by the first slot a text of tag `tag` is looked for in (0 when free): reading

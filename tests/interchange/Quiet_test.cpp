@@ -112,7 +112,7 @@ TEST_F(Quiet, StreamAndDocumentReadersAgreeOnEscapesAndOddBytes) {
 
 // A reference's instance list is checked for duplicates whatever its length: short lists are
 // walked and long ones indexed, and a repeat is refused on both sides of the switch, by both
-// ways of reading, also when the reference already held instances.
+// ways of reading.
 TEST_F(Quiet, DuplicateInstancesOfLongAndShortLists) {
   auto text = [](int count, int repeat_of, int repeat_at) {
     std::string out =
@@ -159,6 +159,48 @@ TEST_F(Quiet, DuplicateInstancesOfLongAndShortLists) {
   }
 }
 
+// Of repeated identifier members, the first is the element's identifier, the one its duplicate
+// check judges; and each reference's long instance list is checked on its own, from its first
+// indexed instance on.
+TEST_F(Quiet, DuplicateChecksTakeTheFirstIdentifierOfEachElement) {
+  const std::string tail = ",'IsLocal':true,'XCADSynchroStamp':'V3:S'}";
+  const std::string first = "{'xCADId':'A','xCADId':'B','TesmoId':'T1'" + tail;
+  auto reference = [&](const std::string& name, int count, int repeat_at,
+                       const std::string& repeat) {
+    std::string out = "{'xCADId':'" + name + "','TesmoId':'T" + name +
+                      "','IsLocal':true,'XCADSynchroStamp':'V3:S','Instances':[";
+    for (int i = 0; i < count; ++i) {
+      if (i != 0) out += ',';
+      out += "{" + (i == repeat_at ? repeat : "'xCADId':'" + name + std::to_string(i) + "'") +
+             ",'TesmoId':'t" + name + std::to_string(i) + "','RefId':'" + name + "'" + tail;
+    }
+    return out + "]}";
+  };
+  const struct {
+    std::string references;
+    HRESULT status;
+  } cases[] = {
+      {first + ",{'xCADId':'A','TesmoId':'T2'" + tail, E_FAIL},
+      {first + ",{'xCADId':'B','TesmoId':'T2'" + tail, S_OK},
+      // Instance 18 of an indexed list: named a3 (in use) first, or a18 first.
+      {reference("a", 20, 18, "'xCADId':'a3','xCADId':'a18'"), E_FAIL},
+      {reference("a", 20, 18, "'xCADId':'a18','xCADId':'a3'"), S_OK},
+      // The second list repeats, in instance 20, the identifier of its instance 16.
+      {reference("a", 20, -1, "") + "," + reference("b", 21, 20, "'xCADId':'b16'"), E_FAIL},
+      {reference("a", 20, -1, "") + "," + reference("b", 21, -1, ""), S_OK},
+  };
+  for (const auto& c : cases) {
+    for (const bool stream : {true, false}) {
+      XCADMappingTable table;
+      const std::string text = Json("{'version':12,'References':[" + c.references + "]}");
+      EXPECT_EQ(
+          xcad::interchange::ReadText(VRNUnicodeString(text), VRNBaseUnknown(), table, stream),
+          c.status)
+          << text << " " << stream;
+    }
+  }
+}
+
 // The duplicate checks place an identifier by its hash: every byte of it, at every length, must
 // change the hash, and so must its length (a text and the same text with a NUL byte more).
 TEST(IdentifierHash, EveryByteAndTheLengthCount) {
@@ -174,6 +216,9 @@ TEST(IdentifierHash, EveryByteAndTheLengthCount) {
       }
     }
     EXPECT_NE(xcad::interchange::HashText(text + '\0'), hash) << size;
+    EXPECT_NE(xcad::interchange::HashText(std::string(size, 'a')),
+              xcad::interchange::HashText(std::string(size + 1, 'a')))
+        << size;
   }
 }
 

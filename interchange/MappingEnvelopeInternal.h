@@ -149,7 +149,9 @@ class EnvelopeStream {
   }
   std::size_t Tell() const { return static_cast<std::size_t>(origin_ + (cursor_ - begin_)); }
   /// Passes the white space from the parser's place on, across pieces.
-  void SkipWhitespace() {
+  RAPIDJSON_FORCEINLINE void SkipWhitespace() {
+    // Texts written compactly have no white space: one test for a byte that cannot be any.
+    if (cursor_ != end_ && static_cast<unsigned char>(*cursor_) > ' ') return;
     for (;;) {
       while (cursor_ != end_ &&
              (*cursor_ == ' ' || *cursor_ == '\n' || *cursor_ == '\r' || *cursor_ == '\t')) {

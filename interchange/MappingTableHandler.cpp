@@ -54,7 +54,8 @@ class TableHandler;
 // the handler from the piece, without the copy into the parser's stack that other strings get.
 template <>
 template <>
-void rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
+inline RAPIDJSON_FORCEINLINE void
+rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
     ParseString<xcad::interchange::reader::kStreamFlags, xcad::interchange::EnvelopeStream,
                 xcad::interchange::reader::TableHandler>(
         xcad::interchange::EnvelopeStream& is, xcad::interchange::reader::TableHandler& handler,
@@ -1360,7 +1361,8 @@ class TableHandler {
 
 template <>
 template <>
-void rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
+inline RAPIDJSON_FORCEINLINE void
+rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, xcad::json::HeapAllocator>::
     ParseString<xcad::interchange::reader::kStreamFlags, xcad::interchange::EnvelopeStream,
                 xcad::interchange::reader::TableHandler>(
         xcad::interchange::EnvelopeStream& is, xcad::interchange::reader::TableHandler& handler,

@@ -313,7 +313,7 @@ class TableHandler {
     }
     return Scalar(Event::kOther, {}, false);
   }
-  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+  RAPIDJSON_FORCEINLINE bool String(const char* text, rapidjson::SizeType length, bool copy) {
     if (!Checked(text, length, copy)) return false;
     if (pretty_ && !pretty_->String(text, length)) return false;
     std::string_view value(text, length);
@@ -331,7 +331,7 @@ class TableHandler {
     if (copy) value = Keep(value, false);
     return Scalar(Event::kString, value, false);
   }
-  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+  RAPIDJSON_FORCEINLINE bool Key(const char* text, rapidjson::SizeType length, bool copy) {
     if (!Checked(text, length, copy)) return false;
     if (pretty_ && !pretty_->Key(text, length)) return false;
     if (Fields* fields = FieldsBeingRead()) {

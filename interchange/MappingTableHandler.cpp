@@ -52,6 +52,8 @@ class TableHandler;
 
 // A string of an envelope's text that lies whole in one piece and holds no escape is handed to
 // the handler from the piece, without the copy into the parser's stack that other strings get.
+// It runs for every string and member name: it is inlined into the parser's loop, with the
+// handler's String and Key.
 template <>
 template <>
 inline RAPIDJSON_FORCEINLINE void

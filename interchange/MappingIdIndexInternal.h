@@ -4,7 +4,6 @@
 // quadratic; these sets make each check constant time.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
